@@ -139,7 +139,7 @@ int restoreAndMeasure(const QString &dump)
         return security::RestoreRefusal(dump);
     }) && measure("restore (RestoreMainDatabase)", [&dump] {
         QString error;
-        const QString asked = common::SchoolFingerprint(common::gobjConnection(), &error);
+        const QString asked = security::SchoolFingerprint(common::gobjConnection(), &error);
         if (asked.isEmpty())
             return error;
         const common::DbResult restored = security::RestoreMainDatabase(dump, asked);

@@ -310,8 +310,8 @@ void RemoveLeftovers(QSqlDatabase db, const QList<RunningCopy> &gone)
     removeStaged(live);
     removeCompacted(live);
     if (db.isOpen() && engineOf(db) == Engine::Postgres) {
-        server::removeLeftReferenceSchemas(db);
-        server::removeLeftSafetyCopies(db);
+        security::server::removeLeftReferenceSchemas(db);
+        security::server::removeLeftSafetyCopies(db);
     }
 }
 

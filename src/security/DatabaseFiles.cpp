@@ -59,8 +59,8 @@ QString foldAscii(QString text)
 }
 
 // A table of the main database as this build ships it, with its columns in
-// their order; common::ShippedMainTables lists them, parents first.
-using ShippedTable = common::ShippedTableColumns;
+// their order; security::ShippedMainTables lists them, parents first.
+using ShippedTable = security::ShippedTableColumns;
 
 // The columns of a shipped table that a file's table `table` of the schema
 // `schema` ("main", or the name a backup is attached by) holds as plain
@@ -186,7 +186,7 @@ Verdict checkOpenFile(QSqlDatabase db, const QString &path, QString *reason, Sch
     }
 
     QString unread;
-    const QList<ShippedTable> &shipped = common::ShippedMainTables(&unread);
+    const QList<ShippedTable> &shipped = security::ShippedMainTables(&unread);
     if (!unread.isEmpty()) {
         fail(reason, unread);
         return Verdict::Refused;
@@ -524,7 +524,7 @@ QString notADatabase(const QString &reason)
 common::DbResult rowsRefused(const QString &reason)
 {
     return common::DbResult::failure(
-        reason + QLatin1Char('\n') + QString::fromLatin1(common::kNotRestoredMessage), true);
+        reason + QLatin1Char('\n') + QString::fromLatin1(security::kNotRestoredMessage), true);
 }
 
 QString unreadable(const QString &reason)
@@ -603,12 +603,12 @@ QString RestoreRefusal(const QString &path)
     QString reason;
     if (common::onServer()) {
         // A login that may not restore is told so before anything is asked.
-        const common::DbResult rights = common::server::restoreRights(common::gobjConnection());
+        const common::DbResult rights = security::server::restoreRights(common::gobjConnection());
         if (!rights)
             return rights.error();
         bool cannotRead = false;
         bool cannotCheck = false;
-        if (common::server::isRestorableDump(path, &reason, &cannotRead, &cannotCheck))
+        if (security::server::isRestorableDump(path, &reason, &cannotRead, &cannotCheck))
             return QString();
         if (cannotCheck)
             return reason;
@@ -772,7 +772,7 @@ QString fillFromBackup(
     QSqlDatabase db, const QString &backup, Refusal *refusal, QStringList *cleaned)
 {
     QString error;
-    const QList<ShippedTable> &shipped = common::ShippedMainTables(&error);
+    const QList<ShippedTable> &shipped = security::ShippedMainTables(&error);
     if (!error.isEmpty())
         return error;
     if (!common::execStatement(db, QStringLiteral("PRAGMA foreign_keys = ON"), &error)
@@ -800,7 +800,7 @@ QString fillFromBackup(
                     return false;
             QSqlQuery query(db);
             for (const ShippedTable &table : shipped) {
-                if (common::IsRunningCopiesTable(table.name))
+                if (security::IsRunningCopiesTable(table.name))
                     continue;
                 QStringList columns;
                 if (!columnsToCopy(db, QStringLiteral("backup"), table, SchemaBuild::ThisOrEarlier,
@@ -840,7 +840,7 @@ QString fillFromBackup(
             query.finish();
             // What an earlier build's boxes took with a paste, as today's take it.
             QString fault;
-            if (!common::CleanEarlierBuildTexts(db, cleaned, &fault, &error))
+            if (!security::CleanEarlierBuildTexts(db, cleaned, &fault, &error))
                 return false;
             if (!fault.isEmpty()) {
                 *refusal = Refusal::Rows;
@@ -848,7 +848,7 @@ QString fillFromBackup(
                 return false;
             }
             // What the engine takes in a column of any type, no screen writes.
-            fault = common::RestoredRowsFault(db, &error);
+            fault = security::RestoredRowsFault(db, &error);
             if (!fault.isEmpty()) {
                 *refusal = Refusal::Rows;
                 error = fault;
@@ -922,7 +922,7 @@ common::DbResult replaceHeld(QSqlDatabase db, const QString &staged, const QStri
         return common::DbResult::failure(screenkit::StillOpenMessage(*others));
     // A copy that started after the question, saved and closed again is
     // gone by now; its saves are not.
-    const common::DbResult unchanged = common::SchoolStillAsAsked(db, asked);
+    const common::DbResult unchanged = security::SchoolStillAsAsked(db, asked);
     if (!unchanged)
         return unchanged;
     OwnRunningRows own;
@@ -992,7 +992,7 @@ common::DbResult restoreOnServer(const QString &source, const QString &asked, QS
     QString reason;
     bool cannotRead = false;
     bool cannotCheck = false;
-    if (!common::server::isRestorableDump(staged, &reason, &cannotRead, &cannotCheck))
+    if (!security::server::isRestorableDump(staged, &reason, &cannotRead, &cannotCheck))
         return common::DbResult::failure(cannotCheck ? reason
                 : cannotRead                         ? unreadable(reason)
                                                      : notADatabase(reason));
@@ -1005,7 +1005,7 @@ common::DbResult restoreOnServer(const QString &source, const QString &asked, QS
     }
     // The safety copy is written inside the restore, once no other copy
     // can save, and replaces the earlier one only when the restore is done.
-    result = common::server::restoreDump(settings, staged,
+    result = security::server::restoreDump(settings, staged,
         common::ProgramPath(QString::fromLatin1(kServerBeforeRestoreFile)), asked, cleaned);
     if (result.isEngineRefusal())
         return rowsRefused(result.error());
@@ -1013,7 +1013,7 @@ common::DbResult restoreOnServer(const QString &source, const QString &asked, QS
         return result;
     if (!result)
         return common::DbResult::failure(QStringLiteral("%1\n%2").arg(
-            QLatin1String(common::kNotRestoredMessage), result.error()));
+            QLatin1String(security::kNotRestoredMessage), result.error()));
 
     // The restore stands even when this copy's rows cannot be put back: the
     // next beat writes its presence again.
@@ -1095,7 +1095,7 @@ common::DbResult BackupMainDatabase(const QString &destination)
     QString error;
     if (!common::server::folderSettings(&settings, &error))
         return common::DbResult::failure(error);
-    const common::DbResult dumped = common::server::dumpDatabase(settings, destination);
+    const common::DbResult dumped = security::server::dumpDatabase(settings, destination);
     if (dumped)
         return dumped;
     // pg_dump gives the system's reason in its own words.

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace common::server {
+namespace security::server {
 
 namespace {
 
@@ -133,7 +133,7 @@ QStringList scriptOptions()
 // What the shipped schema's dump runs on this server, from a schema of its
 // own made for the purpose in the database and dropped again. Made once a
 // run for each server: the text depends on the server's version.
-bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString *error)
+bool shippedScript(const common::ServerSettings &settings, DumpScript *shipped, QString *error)
 {
     static QHash<QString, DumpScript> made;
     const QString key = settings.describe();
@@ -142,7 +142,7 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
         *shipped = known.value();
         return true;
     }
-    const QString schemaText = shippedServerSchema();
+    const QString schemaText = common::shippedServerSchema();
     if (schemaText.isEmpty()) {
         *error = QStringLiteral("No server schema is shipped.");
         return false;
@@ -151,13 +151,13 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
     const QString connection = QStringLiteral("restore-reference-") + id;
     // A name of this run's own; the server keeps unquoted names in lower case.
     const QString schema = QLatin1String(kReferenceSchemaPrefix) + id.toLower();
-    if (!openServerDatabase(connection, settings, error))
+    if (!common::openServerDatabase(connection, settings, error))
         return false;
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     // Held until the connection closes, after the schema is dropped.
-    bool ok = execStatement(
+    bool ok = common::execStatement(
         db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(referenceLockKeys(schema)), error);
-    if (ok && !execStatement(db, QStringLiteral("CREATE SCHEMA %1").arg(schema), error)) {
+    if (ok && !common::execStatement(db, QStringLiteral("CREATE SCHEMA %1").arg(schema), error)) {
         ok = false;
         // A login without the CREATE right on the database cannot check a
         // backup: that is no fault of the backup.
@@ -178,21 +178,23 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
         { QStringLiteral("CREATE SCHEMA %1;").arg(schema),
             QStringLiteral("DROP SCHEMA IF EXISTS %1;").arg(schema) });
     if (ok) {
-        ok = execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error);
+        ok = common::execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error);
         if (ok) {
-            const DbResult applied = inWriteTransaction(db, [&]() {
+            const common::DbResult applied = common::inWriteTransaction(db, [&]() {
                 QString failure;
-                return applySchema(db, schemaText, &failure) ? DbResult::ok()
-                                                             : DbResult::failure(failure);
+                return common::applySchema(db, schemaText, &failure)
+                    ? common::DbResult::ok()
+                    : common::DbResult::failure(failure);
             });
             ok = bool(applied);
             if (!ok)
                 *error = applied.error();
         }
         if (ok) {
-            const DbResult dumped = streamClient(QStringLiteral("pg_dump"),
+            const common::DbResult dumped = common::server::streamClient(QStringLiteral("pg_dump"),
                 scriptOptions() + QStringList { QStringLiteral("--schema=") + schema }
-                    + connectionOptions(settings) + QStringList { databaseOption(settings) },
+                    + common::server::connectionOptions(settings)
+                    + QStringList { common::server::databaseOption(settings) },
                 [&reader](const char *data, qsizetype size) {
                     reader.read(data, size);
                     return true;
@@ -203,7 +205,8 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
             }
         }
         QString dropError;
-        if (!execStatement(db, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema), &dropError))
+        if (!common::execStatement(
+                db, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema), &dropError))
             qWarning("the schema %s made to compare dumps with was not dropped: %s",
                 qPrintable(schema), qPrintable(dropError));
     }
@@ -214,13 +217,13 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
     if (ok)
         made.insert(key, *shipped);
     db = QSqlDatabase();
-    closeDatabase(connection);
+    common::closeDatabase(connection);
     return ok;
 }
 
 } // namespace
 
-bool checkContents(const ServerSettings *server, const QString &file, QString *reason,
+bool checkContents(const common::ServerSettings *server, const QString &file, QString *reason,
     bool *unreadable, bool *cannotCheck, DumpContents *contents)
 {
     if (unreadable)
@@ -232,11 +235,11 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
     const auto uncheckable = [cannotCheck, reason](const QString &text) {
         if (cannotCheck)
             *cannotCheck = true;
-        return fail(reason, text);
+        return common::fail(reason, text);
     };
     const QFileInfo info(file);
     if (!info.isFile())
-        return fail(reason, QStringLiteral("The file does not exist."));
+        return common::fail(reason, QStringLiteral("The file does not exist."));
     {
         // pg_dump's custom format begins with its mark; any other file is
         // no dump at all, where a dump that pg_restore cannot read through
@@ -245,28 +248,28 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
         if (!dump.open(QIODevice::ReadOnly)) {
             if (unreadable)
                 *unreadable = true;
-            return fail(reason, dump.errorString());
+            return common::fail(reason, dump.errorString());
         }
         if (dump.read(5) != QByteArrayLiteral("PGDMP"))
-            return fail(
+            return common::fail(
                 reason, QStringLiteral("The file is not a dump in pg_dump's custom format."));
     }
     for (const char *client : { "pg_restore", "pg_dump" })
-        if (clientProgram(QLatin1String(client)).isEmpty())
-            return uncheckable(missingProgram(QLatin1String(client)));
+        if (common::server::clientProgram(QLatin1String(client)).isEmpty())
+            return uncheckable(common::server::missingProgram(QLatin1String(client)));
     QByteArray listing;
-    const DbResult listed = runClient(QStringLiteral("pg_restore"),
+    const common::DbResult listed = common::server::runClient(QStringLiteral("pg_restore"),
         { QStringLiteral("--list"), info.absoluteFilePath() }, &listing);
     if (!listed) {
         if (unreadable)
             *unreadable = true;
-        return fail(reason, listed.error());
+        return common::fail(reason, listed.error());
     }
 
-    const QStringList shippedTables = shippedServerNames(QStringLiteral("TABLE"));
-    const QStringList shippedViews = shippedServerNames(QStringLiteral("VIEW"));
+    const QStringList shippedTables = common::shippedServerNames(QStringLiteral("TABLE"));
+    const QStringList shippedViews = common::shippedServerNames(QStringLiteral("VIEW"));
     if (shippedTables.isEmpty())
-        return fail(reason, QStringLiteral("No server schema is shipped."));
+        return common::fail(reason, QStringLiteral("No server schema is shipped."));
     QSet<QString> tables;
     QSet<QString> schemas;
     // The entries of the tables' rows, by their line and the shipped
@@ -282,7 +285,7 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
             continue;
         const QRegularExpressionMatch match = entry.match(line);
         if (!match.hasMatch())
-            return fail(
+            return common::fail(
                 reason, QStringLiteral("An entry of the dump cannot be read: %1").arg(line));
         const QString rest = match.captured(1);
         QString kind;
@@ -294,7 +297,7 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
             }
         }
         if (kind.isEmpty() || !allowedKinds().contains(kind))
-            return fail(reason,
+            return common::fail(reason,
                 QStringLiteral("The dump holds an object this program does not make: %1")
                     .arg(rest));
         const QStringList words
@@ -307,17 +310,18 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
             const qsizetype order = shippedTables.indexOf(name);
             data.append({ at, order < 0 ? shippedTables.size() : order });
         } else if (kind == QLatin1String("VIEW") && !shippedViews.contains(name)) {
-            return fail(reason,
+            return common::fail(reason,
                 QStringLiteral("The dump holds a view this program does not make: %1").arg(name));
         }
     }
     for (const QString &table : shippedTables)
         if (!tables.contains(table))
-            return fail(reason, QStringLiteral("The dump has no table %1.").arg(table));
+            return common::fail(reason, QStringLiteral("The dump has no table %1.").arg(table));
     // The tables of one schema only: the restore puts them in place of the
     // database's own.
     if (schemas.size() != 1)
-        return fail(reason, QStringLiteral("The dump's tables are in more than one schema."));
+        return common::fail(
+            reason, QStringLiteral("The dump's tables are in more than one schema."));
 
     // Every statement the dump holds must be one the program's own dump
     // holds: the tables with their columns, types, defaults and checks, the
@@ -328,10 +332,10 @@ bool checkContents(const ServerSettings *server, const QString &file, QString *r
     // would run as it stands. Every row is read with them, so a dump cut
     // short or damaged is found now and not halfway through the restore.
     QString error;
-    ServerSettings settings;
+    common::ServerSettings settings;
     if (server)
         settings = *server;
-    else if (!folderSettings(&settings, &error))
+    else if (!common::server::folderSettings(&settings, &error))
         return uncheckable(error);
     DumpScript expected;
     if (!shippedScript(settings, &expected, &error))
@@ -357,7 +361,7 @@ bool readDump(const QString &file, const QStringList &options, const QSet<QStrin
 {
     *unreadable = false;
     ScriptReader reader(schemas, {}, sink);
-    const DbResult scripted = streamClient(QStringLiteral("pg_restore"),
+    const common::DbResult scripted = common::server::streamClient(QStringLiteral("pg_restore"),
         scriptOptions() + options + QStringList { file },
         [&reader, sink](const char *data, qsizetype size) {
             reader.read(data, size);
@@ -379,12 +383,12 @@ bool sameStatements(const DumpScript &found, const DumpScript &expected, QString
 {
     for (const QString &statement : std::as_const(found.statements))
         if (!expected.statements.contains(statement))
-            return fail(reason,
+            return common::fail(reason,
                 QStringLiteral("The dump makes something this program does not make: %1")
                     .arg(statementKind(statement)));
     for (const QString &statement : std::as_const(expected.statements))
         if (!found.statements.contains(statement))
-            return fail(reason,
+            return common::fail(reason,
                 QStringLiteral("The dump lacks what this program makes: %1")
                     .arg(statement.left(300)));
     return true;
@@ -394,8 +398,8 @@ namespace {
 
 // The check isRestorableDump describes, on the server `server` names (or
 // else the program folder's settings). The rows are read and let go.
-bool checkDump(const ServerSettings *server, const QString &file, QString *reason, bool *unreadable,
-    bool *cannotCheck)
+bool checkDump(const common::ServerSettings *server, const QString &file, QString *reason,
+    bool *unreadable, bool *cannotCheck)
 {
     DumpContents contents;
     if (!checkContents(server, file, reason, unreadable, cannotCheck, &contents))
@@ -406,7 +410,7 @@ bool checkDump(const ServerSettings *server, const QString &file, QString *reaso
     if (!readDump(contents.file, {}, contents.schemas, nullptr, &found, &problem, &cannotRead)) {
         if (unreadable)
             *unreadable = cannotRead;
-        return fail(reason, problem);
+        return common::fail(reason, problem);
     }
     return sameStatements(found, contents.expected, reason);
 }
@@ -429,7 +433,8 @@ void removeLeftReferenceSchemas(QSqlDatabase db)
                                    "'scorelens_reference_%' AND pg_has_role(nspowner, 'USAGE')")))
         return;
     QStringList schemas;
-    const DbResult read = readRows(query, [&] { schemas << query.value(0).toString(); });
+    const common::DbResult read
+        = common::readRows(query, [&] { schemas << query.value(0).toString(); });
     query.finish();
     // A list cut short is left for the next start, which reads it whole.
     if (!read) {
@@ -448,12 +453,12 @@ void removeLeftReferenceSchemas(QSqlDatabase db)
             continue;
         lock.finish();
         QString error;
-        if (!execStatement(
+        if (!common::execStatement(
                 db, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), &error))
             qWarning("the schema %s a restore's check left was not dropped: %s", qPrintable(schema),
                 qPrintable(error));
-        execStatement(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(keys));
+        common::execStatement(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(keys));
     }
 }
 
-} // namespace common::server
+} // namespace security::server

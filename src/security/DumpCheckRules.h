@@ -13,7 +13,7 @@
 // is restored: its table of contents, and the statements and rows of the
 // script pg_restore writes for it, compared with those of a dump of the
 // shipped schema made on the same server.
-namespace common::server {
+namespace security::server {
 
 // The scratch schema a restore's check makes the shipped schema in.
 inline constexpr char kReferenceSchemaPrefix[] = "scorelens_reference_";
@@ -55,7 +55,7 @@ struct DumpContents
 // read: the file, its table of contents, and the shipped schema's script
 // made on the server `server` names (or else the program folder's
 // settings).
-bool checkContents(const ServerSettings *server, const QString &file, QString *reason,
+bool checkContents(const common::ServerSettings *server, const QString &file, QString *reason,
     bool *unreadable, bool *cannotCheck, DumpContents *contents);
 
 // Reads the script pg_restore writes for `file` (with `options`) as it
@@ -75,4 +75,4 @@ bool sameStatements(const DumpScript &found, const DumpScript &expected, QString
 // connection that made it is gone. Schemas of another login stay.
 void removeLeftReferenceSchemas(QSqlDatabase db);
 
-} // namespace common::server
+} // namespace security::server

@@ -17,7 +17,7 @@
 
 #include <cstring>
 
-namespace common::server {
+namespace security::server {
 
 namespace {
 
@@ -120,7 +120,7 @@ public:
         m_end = CopyEnd();
         m_end.copy = copy;
         m_end.statement = QStringLiteral("COPY %1.%2")
-                              .arg(QLatin1String(kServerSchema),
+                              .arg(QLatin1String(common::kServerSchema),
                                   copy.mid(5).chopped(1)); // without the closing semicolon
         PGresult *started = PQexec(m_connection, m_end.statement.toUtf8().constData());
         m_copying = PQresultStatus(started) == PGRES_COPY_IN;
@@ -181,16 +181,16 @@ private:
 // What a failed COPY of a table's rows says. The row the server names is
 // read again from the dump `file` (`schemas` its schema), to be told in
 // the words of the checks.
-DbResult copyFailure(const CopyEnd &copy, const QString &file, const QSet<QString> &schemas)
+common::DbResult copyFailure(const CopyEnd &copy, const QString &file, const QSet<QString> &schemas)
 {
     if (!copy.started)
-        return DbResult::failure(copy.error);
+        return common::DbResult::failure(copy.error);
     const QString &statement = copy.statement;
     // The server names the row by its line among the table's rows ("COPY
     // usermaster, line 3, column username: ...").
     static const QRegularExpression line(QStringLiteral("COPY \\S+, line (\\d+)"));
     const QRegularExpressionMatch where = line.match(copy.context);
-    const QString table = writtenName(copiedTable(statement).section(QLatin1Char('.'), -1));
+    const QString table = common::writtenName(copiedTable(statement).section(QLatin1Char('.'), -1));
     // A value the column's type refuses (class 22), or a key, a NOT NULL or
     // a reference the rows break (class 23): the backup's rows are at fault.
     const bool rowsAtFault = copy.state.startsWith("22") || copy.state.startsWith("23");
@@ -205,7 +205,7 @@ DbResult copyFailure(const CopyEnd &copy, const QString &file, const QSet<QStrin
         const QString fault = RefusedValueFault(table, number, refused.captured(2),
             refused.captured(3), copiedRow(statement, dumpRow(file, schemas, copy.copy, number)));
         if (!fault.isEmpty())
-            return DbResult::failure(fault, true);
+            return common::DbResult::failure(fault, true);
     }
     // Bytes that are no text in UTF-8 are refused before a column is named:
     // told as the file's restore tells them.
@@ -217,9 +217,9 @@ DbResult copyFailure(const CopyEnd &copy, const QString &file, const QSet<QStrin
             ? QString()
             : NotUtf8Fault(table, number, column, copiedRow(statement, fields));
         if (!fault.isEmpty())
-            return DbResult::failure(fault, true);
+            return common::DbResult::failure(fault, true);
     }
-    return DbResult::failure(where.hasMatch()
+    return common::DbResult::failure(where.hasMatch()
             ? QStringLiteral("Row %1 of the table %2 in the backup cannot be loaded: %3")
                   .arg(where.captured(1), table, copy.error)
             : QStringLiteral("The rows of the table %1 in the backup cannot be loaded: %2")
@@ -231,45 +231,45 @@ QString qualifiedNames(const QStringList &names)
 {
     QStringList qualified;
     for (const QString &name : names)
-        qualified << QLatin1String(kServerSchema) + QLatin1Char('.') + name;
+        qualified << QLatin1String(common::kServerSchema) + QLatin1Char('.') + name;
     return qualified.join(QStringLiteral(", "));
 }
 
 } // namespace
 
-DbResult restoreFailure(const QSqlError &error)
+common::DbResult restoreFailure(const QSqlError &error)
 {
-    if (isBusy(error))
-        return DbResult::failure(QString::fromLatin1(kDatabaseBusyMessage));
-    return DbResult::failure(engineMessage(error));
+    if (common::isBusy(error))
+        return common::DbResult::failure(QString::fromLatin1(common::kDatabaseBusyMessage));
+    return common::DbResult::failure(common::engineMessage(error));
 }
 
-DbResult runStatement(const QSqlDatabase &db, const QString &sql)
+common::DbResult runStatement(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     if (query.exec(sql))
-        return DbResult::ok();
+        return common::DbResult::ok();
     const QSqlError error = query.lastError();
-    releaseAfterTransaction(std::move(query));
+    common::releaseAfterTransaction(std::move(query));
     return restoreFailure(error);
 }
 
-DbResult replaceTables(const QSqlDatabase &db, const DumpContents &dump, const QString &loadOrder,
-    QStringList *cleaned)
+common::DbResult replaceTables(const QSqlDatabase &db, const DumpContents &dump,
+    const QString &loadOrder, QStringList *cleaned)
 {
-    const QStringList tables = shippedServerNames(QStringLiteral("TABLE"));
+    const QStringList tables = common::shippedServerNames(QStringLiteral("TABLE"));
     // From here to the end no workstation reads the school half replaced.
-    DbResult result = runStatement(
+    common::DbResult result = runStatement(
         db, QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(qualifiedNames(tables)));
     // Each table before the ones it refers to: the shipped order backwards.
     for (auto it = tables.crbegin(); result && it != tables.crend(); ++it)
         result = runStatement(
-            db, QStringLiteral("DELETE FROM %1.%2").arg(QLatin1String(kServerSchema), *it));
+            db, QStringLiteral("DELETE FROM %1.%2").arg(QLatin1String(common::kServerSchema), *it));
     if (!result)
         return result;
-    PGconn *connection = serverHandle(db);
+    PGconn *connection = common::serverHandle(db);
     if (!connection)
-        return DbResult::failure(QStringLiteral("The database is not open."));
+        return common::DbResult::failure(QStringLiteral("The database is not open."));
     // In the shipped schema's order, each table after the ones it refers to.
     TableLoader loader(connection, dump.expected);
     DumpScript found;
@@ -280,7 +280,7 @@ DbResult replaceTables(const QSqlDatabase &db, const DumpContents &dump, const Q
     loader.close();
     // What the check of the dump refuses comes before any row.
     if (!read || !sameStatements(found, dump.expected, &problem))
-        return DbResult::failure(problem);
+        return common::DbResult::failure(problem);
     QSet<QString> copied;
     for (const QString &copy : std::as_const(found.copies))
         copied.insert(copiedTable(copy));
@@ -289,7 +289,8 @@ DbResult replaceTables(const QSqlDatabase &db, const DumpContents &dump, const Q
         if (table == failed)
             return copyFailure(loader.failure(), dump.file, dump.schemas);
         if (!copied.contains(table))
-            return DbResult::failure(QStringLiteral("The dump has no rows of %1.").arg(table));
+            return common::DbResult::failure(
+                QStringLiteral("The dump has no rows of %1.").arg(table));
     }
     if (loader.failed())
         return copyFailure(loader.failure(), dump.file, dump.schemas);
@@ -297,16 +298,16 @@ DbResult replaceTables(const QSqlDatabase &db, const DumpContents &dump, const Q
     QString error;
     QString fault;
     if (!CleanEarlierBuildTexts(db, cleaned, &fault, &error))
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     if (!fault.isEmpty())
-        return DbResult::failure(fault, true);
+        return common::DbResult::failure(fault, true);
     // What the server's types take but no screen writes.
     fault = RestoredRowsFault(db, &error);
     if (!fault.isEmpty())
-        return DbResult::failure(fault, true);
+        return common::DbResult::failure(fault, true);
     if (!error.isEmpty())
-        return DbResult::failure(error);
-    return DbResult::ok();
+        return common::DbResult::failure(error);
+    return common::DbResult::ok();
 }
 
-} // namespace common::server
+} // namespace security::server

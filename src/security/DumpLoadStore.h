@@ -10,17 +10,17 @@
 // The rows of a dump of a main database on a PostgreSQL server loaded into
 // the school's tables as the dump is read, and a row the server refuses
 // told in the words of the checks.
-namespace common::server {
+namespace security::server {
 
 struct DumpContents;
 
 // A failed statement of the restore: one another workstation kept waiting
 // for longer than a save waits says so.
-DbResult restoreFailure(const QSqlError &error);
+common::DbResult restoreFailure(const QSqlError &error);
 
 // Runs a statement of the restore on its connection; a failure is told as
 // restoreFailure tells it.
-DbResult runStatement(const QSqlDatabase &db, const QString &sql);
+common::DbResult runStatement(const QSqlDatabase &db, const QString &sql);
 
 // The school's tables emptied and filled with the dump's rows alone, inside
 // the caller's transaction: nothing of the dump's text runs but its rows,
@@ -33,7 +33,7 @@ DbResult runStatement(const QSqlDatabase &db, const QString &sql);
 // types, after the texts an earlier build stored with characters its boxes
 // took from a paste are kept as today's boxes take them (the rows changed
 // so go to `cleaned`).
-DbResult replaceTables(const QSqlDatabase &db, const DumpContents &dump, const QString &loadOrder,
-    QStringList *cleaned);
+common::DbResult replaceTables(const QSqlDatabase &db, const DumpContents &dump,
+    const QString &loadOrder, QStringList *cleaned);
 
-} // namespace common::server
+} // namespace security::server

@@ -4,7 +4,7 @@
 
 #include <QStringDecoder>
 
-namespace common::server {
+namespace security::server {
 
 namespace {
 
@@ -113,4 +113,4 @@ QString notUtf8Column(const QString &statement, const QList<QByteArray> &fields)
     return QString();
 }
 
-} // namespace common::server
+} // namespace security::server

@@ -8,7 +8,7 @@
 // The rows of a dump's COPY statements (COPY's text format: a row a line,
 // its fields apart by tabs) as a restore tells them when the server refuses
 // one: by the columns of the statement that loads them.
-namespace common::server {
+namespace security::server {
 
 // A row by the columns (lower case) of the COPY statement that loads it,
 // from its fields; NULL is written "NULL".
@@ -18,4 +18,4 @@ QHash<QString, QString> copiedRow(const QString &statement, const QList<QByteArr
 // empty.
 QString notUtf8Column(const QString &statement, const QList<QByteArray> &fields);
 
-} // namespace common::server
+} // namespace security::server

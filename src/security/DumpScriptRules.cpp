@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace common::server {
+namespace security::server {
 
 namespace {
 
@@ -95,7 +95,7 @@ QString rowsAfterTheEnd(const QString &table)
 {
     return QStringLiteral("The dump holds rows after the end of the rows of the table %1, where "
                           "only the next entry may come.")
-        .arg(writtenName(table));
+        .arg(common::writtenName(table));
 }
 
 } // namespace
@@ -271,4 +271,4 @@ void ScriptReader::endRows()
         m_sink->end();
 }
 
-} // namespace common::server
+} // namespace security::server

@@ -9,7 +9,7 @@
 // text output) as a restore reads it: piece by piece as the client program
 // writes it, the statements kept and each table's rows handed on as they
 // come, so that no more of a school's dump is held than a piece of it.
-namespace common::server {
+namespace security::server {
 
 // What a script would run, in one spelling: the statements with remarks
 // and the client's own commands left out, the schema's name taken off the
@@ -89,4 +89,4 @@ QString copiedTable(const QString &copy);
 // begins with (CREATE FUNCTION, ALTER TABLE ONLY...), never by the rest.
 QString statementKind(const QString &statement);
 
-} // namespace common::server
+} // namespace security::server

@@ -18,7 +18,7 @@
 
 #include <utility>
 
-namespace common {
+namespace security {
 
 namespace {
 
@@ -44,16 +44,17 @@ bool cleanedRows(QSqlQuery &query, const TableRules &table,
     bool server, QList<CleanedRow> *rows, QString *fault, QString *error)
 {
     const int firstText = 2 + int(keyColumns.size());
-    const DbResult read = readRowsUntil(query, [&] {
+    const common::DbResult read = common::readRowsUntil(query, [&] {
         CleanedRow row;
         for (int i = 0; i < textColumns.size(); ++i) {
             // Bytes that are no text are refused with the rows' other faults.
             bool utf8 = true;
             const QString text = ReadText(query.value(firstText + i), server, &utf8);
-            if (!utf8 || !HasHiddenCharacter(text) || !HasOnlyPastedHiddenCharacters(text))
+            if (!utf8 || !common::HasHiddenCharacter(text)
+                || !common::HasOnlyPastedHiddenCharacters(text))
                 continue;
             row.columns << i;
-            row.texts << CleanedAsPasted(text);
+            row.texts << common::CleanedAsPasted(text);
         }
         if (row.columns.isEmpty())
             return true;
@@ -80,7 +81,7 @@ bool cleanedRows(QSqlQuery &query, const TableRules &table,
         return true;
     });
     query.finish();
-    return succeeded(read, error);
+    return common::succeeded(read, error);
 }
 
 // Two rows whose cleaned texts would be one name that `table` keeps apart:
@@ -168,7 +169,7 @@ bool cleanTable(const QSqlDatabase &db, const TableRules &table, QStringList *ch
                                    CleanedSource(false, int(cleaned.columns.size()))));
     query.bindValue(QStringLiteral(":rows"), cleaned.rows);
     if (!query.exec()) {
-        *error = engineMessage(query.lastError());
+        *error = common::engineMessage(query.lastError());
         return false;
     }
     for (const CleanedRow &row : rows) {
@@ -201,4 +202,4 @@ bool CleanEarlierBuildTexts(
     return true;
 }
 
-} // namespace common
+} // namespace security

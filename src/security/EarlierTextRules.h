@@ -6,7 +6,7 @@
 
 // The texts earlier builds' boxes took with a paste, which a restore keeps
 // as today's boxes take them.
-namespace common {
+namespace security {
 
 // Before the rows a restore has put into the shipped tables on `db` are
 // checked (RestoredRowsFault): the free texts that hold hidden characters
@@ -25,4 +25,4 @@ namespace common {
 bool CleanEarlierBuildTexts(
     const QSqlDatabase &db, QStringList *changed, QString *fault, QString *error);
 
-} // namespace common
+} // namespace security

@@ -9,7 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace common::restore {
+namespace security::restore {
 
 namespace {
 
@@ -68,7 +68,7 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
     const CleanedTexts *cleaned, std::optional<NamesClash> *clash, QString *error)
 {
     const bool server = OnServer(db);
-    const KeptApartNames *screen = apart.screen;
+    const common::KeptApartNames *screen = apart.screen;
     QStringList inner { QStringLiteral("%1 AS line").arg(LineOf(server)),
         QStringLiteral("%1 AS id").arg(IdOf(server)) };
     const QList<const ColumnRules *> keys = ReadKeys(table, server, &inner);
@@ -124,7 +124,7 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
     if (cleaned)
         query.bindValue(QStringLiteral(":rows"), cleaned->rows);
     if (!query.exec()) {
-        *error = engineMessage(query.lastError());
+        *error = common::engineMessage(query.lastError());
         return false;
     }
     const int firstItem = 1 + int(keys.size());
@@ -136,7 +136,7 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
     // the form the shown one is: a screen compares the name it shows trimmed.
     QHash<QString, Earliest> asOthers;
     QHash<QString, Earliest> asShown;
-    const DbResult read = readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         QString thisSet;
         for (int i = 0; i + 1 < items; ++i)
             thisSet += part(query.value(firstItem + i).toString(), true);
@@ -160,10 +160,12 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
                 shown += part(text, utf8);
                 continue;
             }
-            apartFromAll = apartFromAll || (screen->blankRepeats && IsBlank(text));
-            other += part(
-                screen->comparison == NameComparison::Trimmed ? ComparedName(text) : text, utf8);
-            shown += part(ComparedName(text), utf8);
+            apartFromAll = apartFromAll || (screen->blankRepeats && common::IsBlank(text));
+            other += part(screen->comparison == common::NameComparison::Trimmed
+                    ? common::ComparedName(text)
+                    : text,
+                utf8);
+            shown += part(common::ComparedName(text), utf8);
         }
         const bool changed = query.value(afterItems).toInt() == 1;
         NamedRow row;
@@ -209,4 +211,4 @@ QString ClashFault(
             QString::number(clash.lines[1]), KeyText(clash.keys[1]), table.name, column, what);
 }
 
-} // namespace common::restore
+} // namespace security::restore

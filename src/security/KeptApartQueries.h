@@ -13,7 +13,7 @@
 // (by a key of the database, or by a screen's rule) that are one: one
 // reading of every row, for the texts the cleaning of earlier builds' texts
 // would give and for the rows as they stand alike.
-namespace common::restore {
+namespace security::restore {
 
 // The texts the cleaning gives some rows of a table, compared in place of
 // theirs: one JSON text of objects, each a row's id (IdOf) as "id" and a
@@ -56,4 +56,4 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
 QString ClashFault(
     const NamesClash &clash, const TableRules &table, const QString &column, const QString &what);
 
-} // namespace common::restore
+} // namespace security::restore

@@ -6,11 +6,11 @@
 #include <QSqlError>
 #include <QStringDecoder>
 
-namespace common::restore {
+namespace security::restore {
 
 bool OnServer(const QSqlDatabase &db)
 {
-    return engineOf(db) == Engine::Postgres;
+    return common::engineOf(db) == common::Engine::Postgres;
 }
 
 QString LineOf(bool server)
@@ -87,13 +87,13 @@ QStringList KeyOf(const QSqlQuery &query, const QList<const ColumnRules *> &keys
 bool ReadMarkedRows(QSqlQuery &query, const TableRules &table, const QStringList &inner,
     const QStringList &selected, const QStringList &marked, QString *error)
 {
-    dialect::readOnce(query);
+    common::dialect::readOnce(query);
     // The table's name and columns are the shipped schema's own.
     if (!query.exec(QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3) AS numbered WHERE %4 ORDER "
                                    "BY line")
                         .arg(selected.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")),
                             table.name, marked.join(QStringLiteral(" OR "))))) {
-        *error = engineMessage(query.lastError());
+        *error = common::engineMessage(query.lastError());
         return false;
     }
     return true;
@@ -118,4 +118,4 @@ QString RowFault(const TableRules &table, qint64 line, const QStringList &key, c
         .arg(table.name, KeyText(key), what);
 }
 
-} // namespace common::restore
+} // namespace security::restore

@@ -12,7 +12,7 @@
 // How a restore reads the rows of a shipped table on either engine: each
 // row's place among the table's rows, what finds the row again, its key
 // and its texts (every byte of them), and how a fault names the row.
-namespace common::restore {
+namespace security::restore {
 
 bool OnServer(const QSqlDatabase &db);
 
@@ -67,4 +67,4 @@ QString Shortened(const QString &value);
 // What a restore says of row `line` of `table`, which holds `what`.
 QString RowFault(const TableRules &table, qint64 line, const QStringList &key, const QString &what);
 
-} // namespace common::restore
+} // namespace security::restore

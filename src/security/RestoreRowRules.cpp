@@ -20,7 +20,7 @@
 #include <functional>
 #include <optional>
 
-namespace common {
+namespace security {
 
 namespace {
 
@@ -92,8 +92,8 @@ QString why(const ColumnRules &column)
             .arg(QLatin1String(kLargestMark));
     case Kind::Date:
         return QStringLiteral("which is not a date from %1 to %2")
-            .arg(DisplayDate(QDate::fromString(QLatin1String(kFirstDay), Qt::ISODate)),
-                DisplayDate(QDate::fromString(QLatin1String(kLastDay), Qt::ISODate)));
+            .arg(common::DisplayDate(QDate::fromString(QLatin1String(kFirstDay), Qt::ISODate)),
+                common::DisplayDate(QDate::fromString(QLatin1String(kLastDay), Qt::ISODate)));
     case Kind::Text:
         if (!column.values.isEmpty()) {
             QStringList quoted;
@@ -168,7 +168,7 @@ bool tableFault(const QSqlDatabase &db, const TableRules &table, QString *fault,
     const int firstText = 3 + int(keyColumns.size());
     // A read cut short before the faulty row would pass the backup: the
     // rows are read to the first fault or to their end.
-    const DbResult read = readRowsUntil(query, [&] {
+    const common::DbResult read = common::readRowsUntil(query, [&] {
         const qint64 line = query.value(0).toLongLong();
         const QStringList key = KeyOf(query, keyColumns, 3);
         const int which = query.value(1).toInt();
@@ -186,11 +186,11 @@ bool tableFault(const QSqlDatabase &db, const TableRules &table, QString *fault,
                 *fault = RowFault(table, line, key, notUtf8(textColumns.at(i)->name));
                 return false;
             }
-            if (!HasHiddenCharacter(text))
+            if (!common::HasHiddenCharacter(text))
                 continue;
             char32_t hidden = 0;
             for (const char32_t c : text.toUcs4())
-                if (IsHiddenCharacter(c) && !hidden)
+                if (common::IsHiddenCharacter(c) && !hidden)
                     hidden = c;
             *fault = RowFault(table, line, key,
                 QStringLiteral("holds in its %1 a character that no box of the program takes%2")
@@ -202,7 +202,7 @@ bool tableFault(const QSqlDatabase &db, const TableRules &table, QString *fault,
         }
         return true;
     });
-    return succeeded(read, error);
+    return common::succeeded(read, error);
 }
 
 // The condition that a text of `column` may fail its screen's check, which
@@ -242,7 +242,7 @@ bool requiredFault(const QSqlDatabase &db, const TableRules &table, QString *fau
     if (!ReadMarkedRows(query, table, inner, selected, anyText, error))
         return false;
     const int firstText = 1 + int(keyColumns.size());
-    const DbResult read = readRowsUntil(query, [&] {
+    const common::DbResult read = common::readRowsUntil(query, [&] {
         QStringList keyValues;
         for (int k = 0; k < keyColumns.size(); ++k)
             keyValues << query.value(1 + k).toString();
@@ -259,7 +259,7 @@ bool requiredFault(const QSqlDatabase &db, const TableRules &table, QString *fau
             QString what;
             if (text.isEmpty())
                 what = QStringLiteral("nothing, and no screen of this program saves it empty");
-            else if (IsBlank(text))
+            else if (common::IsBlank(text))
                 what = QStringLiteral("only spaces: the %1 is left empty once they are trimmed, "
                                       "as a save trims it, and no screen of this program saves it "
                                       "empty")
@@ -275,7 +275,7 @@ bool requiredFault(const QSqlDatabase &db, const TableRules &table, QString *fau
         }
         return true;
     });
-    return succeeded(read, error);
+    return common::succeeded(read, error);
 }
 
 // The names `table`'s screens keep apart, on every row, cleaned or not:
@@ -309,7 +309,7 @@ bool schoolFault(const QSqlDatabase &db, QString *fault, QString *error)
                                    "upper(Status) = 'Y'), (SELECT count(*) FROM MRCODE), "
                                    "(SELECT count(*) FROM MRCODE WHERE MRCode = 1)"))
         || !query.next()) {
-        *error = engineMessage(query.lastError());
+        *error = common::engineMessage(query.lastError());
         return false;
     }
     const qint64 current = query.value(0).toLongLong();
@@ -393,4 +393,4 @@ QString NotUtf8Fault(
         table, line, column, row, [](const ColumnRules &refused) { return notUtf8(refused.name); });
 }
 
-} // namespace common
+} // namespace security

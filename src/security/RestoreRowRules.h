@@ -6,7 +6,7 @@
 
 // What a restore asks of a backup's rows, the same on the SQLite file and
 // on a server: the rows' checks as the screens check what a clerk types.
-namespace common {
+namespace security {
 
 // The largest code or number the program keeps: each new code is the
 // largest stored one plus one, and must still fit the program's integers.
@@ -55,4 +55,4 @@ QString NotUtf8Fault(
 // row (its place among the table's rows, and its key) and the value.
 QString RestoredRowsFault(const QSqlDatabase &db, QString *error);
 
-} // namespace common
+} // namespace security

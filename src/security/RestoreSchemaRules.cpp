@@ -16,7 +16,7 @@
 #include <QUuid>
 #include <QVariant>
 
-namespace common {
+namespace security {
 
 namespace restore {
 
@@ -52,7 +52,7 @@ QStringList flagValues(const QString &table, const QString &column)
 
 // The names a screen keeps apart though no key of the database does, as
 // each subsystem's rules module states them for its screen.
-const KeptApartNames kKeptApartByScreens[] = {
+const common::KeptApartNames kKeptApartByScreens[] = {
     classes::kClassNamesApart,
     classes::kDivisionNamesApart,
     marks::kGradesApart,
@@ -64,7 +64,7 @@ const KeptApartNames kKeptApartByScreens[] = {
 // Be Empty"...). The Student and Teacher Masters ask for a letter in a name
 // besides, their own check: a restore takes a name without one as the
 // first build, which asked for none, saved it.
-const RequiredText kRequiredTexts[] = {
+const common::RequiredText kRequiredTexts[] = {
     masters::kStateNameRequired,
     masters::kCityNameRequired,
     masters::kExamNameRequired,
@@ -89,9 +89,9 @@ const RequiredText kRequiredTexts[] = {
     security::kLoginIdRequired,
 };
 
-const RequiredText *requiredText(const QString &table, const QString &column)
+const common::RequiredText *requiredText(const QString &table, const QString &column)
 {
-    for (const RequiredText &required : kRequiredTexts)
+    for (const common::RequiredText &required : kRequiredTexts)
         if (table.compare(QLatin1String(required.table), Qt::CaseInsensitive) == 0
             && column.compare(QLatin1String(required.column), Qt::CaseInsensitive) == 0)
             return &required;
@@ -125,7 +125,7 @@ KeptItem keptItem(const QString &item)
 
 // The names a screen's rule keeps apart: the group's columns, then the name,
 // by the engine's upper() where the screen compares so.
-KeptApart keptByScreen(const KeptApartNames &rule)
+KeptApart keptByScreen(const common::KeptApartNames &rule)
 {
     KeptApart kept;
     kept.screen = &rule;
@@ -133,7 +133,7 @@ KeptApart keptByScreen(const KeptApartNames &rule)
         QString::fromLatin1(rule.group).split(QLatin1Char(','), Qt::SkipEmptyParts))
         kept.items << KeptItem { column };
     kept.items << KeptItem { QString::fromLatin1(rule.name),
-        rule.comparison == NameComparison::EngineUpper };
+        rule.comparison == common::NameComparison::EngineUpper };
     return kept;
 }
 
@@ -143,10 +143,10 @@ bool readColumns(QSqlQuery &query, TableRules *table, QString *error)
         QStringLiteral("SELECT name, type, pk FROM pragma_table_info(:name) ORDER BY cid"));
     query.bindValue(QStringLiteral(":name"), table->name);
     if (!query.exec()) {
-        *error = engineMessage(query.lastError());
+        *error = common::engineMessage(query.lastError());
         return false;
     }
-    const DbResult read = readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         ColumnRules column;
         column.name = query.value(0).toString();
         column.kind = kindOf(query.value(1).toString(), &column.length);
@@ -157,7 +157,7 @@ bool readColumns(QSqlQuery &query, TableRules *table, QString *error)
         }
         table->columns << column;
     });
-    if (!succeeded(read, error))
+    if (!common::succeeded(read, error))
         return false;
     query.finish();
     return true;
@@ -173,33 +173,33 @@ bool readKeptApart(QSqlQuery &query, TableRules *table, QString *error)
         "AS i WHERE l.\"unique\" AND l.origin IN ('pk', 'u') ORDER BY l.name, i.seqno"));
     query.bindValue(QStringLiteral(":name"), table->name);
     if (!query.exec()) {
-        *error = engineMessage(query.lastError());
+        *error = common::engineMessage(query.lastError());
         return false;
     }
     QString keyName;
-    const DbResult read = readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         if (query.value(0).toString() != keyName) {
             keyName = query.value(0).toString();
             table->keptApart << KeptApart();
         }
         table->keptApart.last().items << KeptItem { query.value(1).toString() };
     });
-    if (!succeeded(read, error))
+    if (!common::succeeded(read, error))
         return false;
     query.finish();
-    for (const KeptApartNames &rule : kKeptApartByScreens)
+    for (const common::KeptApartNames &rule : kKeptApartByScreens)
         if (table->name.compare(QLatin1String(rule.table), Qt::CaseInsensitive) == 0)
             table->keptApart << keptByScreen(rule);
     query.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND "
                                  "tbl_name = :name AND sql LIKE 'CREATE UNIQUE INDEX %'"));
     query.bindValue(QStringLiteral(":name"), table->name);
     if (!query.exec()) {
-        *error = engineMessage(query.lastError());
+        *error = common::engineMessage(query.lastError());
         return false;
     }
     // "CREATE UNIQUE INDEX name ON table (StateCode, upper(CityName))"
     static const QRegularExpression items(QStringLiteral("\\((.*)\\)\\s*$"));
-    const DbResult indexes = readRows(query, [&] {
+    const common::DbResult indexes = common::readRows(query, [&] {
         const QString sql = query.value(0).toString();
         const QRegularExpressionMatch match
             = items.match(sql.mid(sql.indexOf(QLatin1String(" ON "))));
@@ -210,7 +210,7 @@ bool readKeptApart(QSqlQuery &query, TableRules *table, QString *error)
             index.items << keptItem(item);
         table->keptApart << index;
     });
-    if (!succeeded(indexes, error))
+    if (!common::succeeded(indexes, error))
         return false;
     query.finish();
     return true;
@@ -228,18 +228,18 @@ bool readShippedRows(QSqlQuery &query, TableRules *table, QString *error)
         || !query.exec(QStringLiteral("SELECT %1 FROM %2")
                            .arg(keys.join(QStringLiteral(", ")), table->name))) {
         if (query.lastError().isValid()) {
-            *error = engineMessage(query.lastError());
+            *error = common::engineMessage(query.lastError());
             return false;
         }
         return true;
     }
-    const DbResult read = readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         QStringList key;
         for (int k = 0; k < keys.size(); ++k)
             key << query.value(k).toString();
         table->shippedRows.insert(key.join(QLatin1Char('\n')));
     });
-    if (!succeeded(read, error))
+    if (!common::succeeded(read, error))
         return false;
     query.finish();
     return true;
@@ -247,20 +247,21 @@ bool readShippedRows(QSqlQuery &query, TableRules *table, QString *error)
 
 bool readShipped(QSqlDatabase db, QList<TableRules> *tables, QString *error)
 {
-    if (!applySchema(db, shippedSchema(QString::fromLatin1(kMainDatabaseFile)), error))
+    if (!common::applySchema(
+            db, common::shippedSchema(QString::fromLatin1(common::kMainDatabaseFile)), error))
         return false;
     QSqlQuery query(db);
     if (!query.exec(
             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) {
-        *error = engineMessage(query.lastError());
+        *error = common::engineMessage(query.lastError());
         return false;
     }
-    const DbResult read = readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         TableRules table;
         table.name = query.value(0).toString();
         *tables << table;
     });
-    if (!succeeded(read, error))
+    if (!common::succeeded(read, error))
         return false;
     query.finish();
     for (TableRules &table : *tables)
@@ -288,7 +289,7 @@ const Shipped &shipped()
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(QStringLiteral(":memory:"));
             if (!db.open())
-                built.error = engineMessage(db.lastError());
+                built.error = common::engineMessage(db.lastError());
             else
                 readShipped(db, &built.tables, &built.error);
             db.close();
@@ -337,4 +338,4 @@ const QList<ShippedTableColumns> &ShippedMainTables(QString *error)
     return listed;
 }
 
-} // namespace common
+} // namespace security

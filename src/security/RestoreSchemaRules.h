@@ -14,7 +14,7 @@
 // (EarlierTextRules) and its fingerprint (SchoolFingerprintQueries) read.
 // The texts the screens require and the names they keep apart come from
 // each subsystem's rules module, in the screens' own words.
-namespace common {
+namespace security {
 
 // A table of the main database as this build ships it: its name and its
 // columns in their order.
@@ -45,7 +45,7 @@ struct ColumnRules
     int length = 0; // the most characters a text column keeps; 0: no limit
     bool key = false;
     // The rule of a text its screen refuses to save blank; null: none.
-    const RequiredText *required = nullptr;
+    const common::RequiredText *required = nullptr;
     QStringList values; // a flag's values as its screen writes them; empty: a free text
 };
 
@@ -65,7 +65,7 @@ struct KeptApart
     QList<KeptItem> items;
     // Kept apart by this screen's rule, not by the database (every row is
     // checked, as the screen compares the names); null: by a key.
-    const KeptApartNames *screen = nullptr;
+    const common::KeptApartNames *screen = nullptr;
 };
 
 // A shipped table with what a restore asks of its rows.
@@ -86,4 +86,4 @@ const QList<TableRules> *ShippedTableRules(QString *error);
 
 } // namespace restore
 
-} // namespace common
+} // namespace security

@@ -11,7 +11,7 @@
 
 #include <sqlite3.h>
 
-namespace common {
+namespace security {
 
 namespace {
 
@@ -68,7 +68,8 @@ const char kRowsFunction[] = "scorelens_rows";
 
 bool addRowsFunction(const QSqlDatabase &db, QString *error)
 {
-    return dialect::addSqliteFunction(db, kRowsFunction, -1, nullptr, rowsStep, rowsFinal, error);
+    return common::dialect::addSqliteFunction(
+        db, kRowsFunction, -1, nullptr, rowsStep, rowsFinal, error);
 }
 
 } // namespace
@@ -98,7 +99,7 @@ QString SchoolFingerprint(const QSqlDatabase &db, QString *error)
                   .arg(
                       QLatin1String(kRowsFunction), columns.join(QStringLiteral(", ")), table.name);
         if (!query.exec(sql) || !query.next()) {
-            *error = engineMessage(query.lastError());
+            *error = common::engineMessage(query.lastError());
             return QString();
         }
         parts << QStringLiteral("%1:%2:%3")
@@ -108,17 +109,17 @@ QString SchoolFingerprint(const QSqlDatabase &db, QString *error)
     return parts.join(QLatin1Char(';'));
 }
 
-DbResult SchoolStillAsAsked(const QSqlDatabase &db, const QString &asked)
+common::DbResult SchoolStillAsAsked(const QSqlDatabase &db, const QString &asked)
 {
     if (asked.isEmpty())
-        return DbResult::ok();
+        return common::DbResult::ok();
     QString error;
     const QString now = SchoolFingerprint(db, &error);
     if (now.isEmpty())
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     if (now != asked)
-        return DbResult::changedMeanwhile(QString::fromLatin1(kChangedSinceAskedMessage));
-    return DbResult::ok();
+        return common::DbResult::changedMeanwhile(QString::fromLatin1(kChangedSinceAskedMessage));
+    return common::DbResult::ok();
 }
 
-} // namespace common
+} // namespace security

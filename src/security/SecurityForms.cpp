@@ -5,6 +5,8 @@
 #include "security/frmUtilUserMaster.h"
 #include "security/frmUtilUserPrivileges.h"
 
+namespace security {
+
 void RegisterSecurityForms()
 {
     screenkit::RegisterForm(
@@ -14,3 +16,5 @@ void RegisterSecurityForms()
     screenkit::RegisterForm(
         QStringLiteral("frmUtilBackupRestore"), [] { return new frmUtilBackupRestore; });
 }
+
+} // namespace security

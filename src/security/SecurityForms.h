@@ -1,4 +1,8 @@
 #pragma once
 
+namespace security {
+
 // Registers the user, privilege and backup screens.
 void RegisterSecurityForms();
+
+} // namespace security

@@ -22,24 +22,24 @@
 
 #include <libpq-fe.h>
 
-namespace common::server {
+namespace security::server {
 
-DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
+common::DbResult dumpDatabase(const common::ServerSettings &settings, const QString &file)
 {
     const QString target = QFileInfo(file).absoluteFilePath();
-    if (clientProgram(QStringLiteral("pg_dump")).isEmpty())
-        return DbResult::failure(missingProgram(QStringLiteral("pg_dump")));
+    if (common::server::clientProgram(QStringLiteral("pg_dump")).isEmpty())
+        return common::DbResult::failure(common::server::missingProgram(QStringLiteral("pg_dump")));
     // Every mark and login hash is in the dump: owner-only before pg_dump
     // writes a byte (it writes into the file as it finds it).
     const QString partial
         = target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
     // A copy killed while dumping leaves it to the next start to remove.
-    const PartialCopyNote note(partial);
+    const common::PartialCopyNote note(partial);
     {
         QFile created(partial);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return DbResult::failure(
+            return common::DbResult::failure(
                 QStringLiteral("Cannot create the file %1. %2")
                     .arg(QDir::toNativeSeparators(partial), created.errorString()));
     }
@@ -51,17 +51,18 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
 
     // A reference schema left by a copy killed during a restore's check is
     // no part of the school: kept out, it cannot make the dump unrestorable.
-    const DbResult dumped = runClient(QStringLiteral("pg_dump"),
+    const common::DbResult dumped = common::server::runClient(QStringLiteral("pg_dump"),
         QStringList { QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial,
             QStringLiteral("--exclude-schema=%1*").arg(QLatin1String(kReferenceSchemaPrefix)) }
-            + connectionOptions(settings) + QStringList { databaseOption(settings) });
+            + common::server::connectionOptions(settings)
+            + QStringList { common::server::databaseOption(settings) });
     if (!dumped)
         return dumped;
-    const QString moveError = MoveInPlace(partial, target);
+    const QString moveError = common::MoveInPlace(partial, target);
     if (!moveError.isEmpty())
-        return DbResult::failure(QStringLiteral("Cannot replace %1. %2")
-                                     .arg(QDir::toNativeSeparators(target), moveError));
-    return DbResult::ok();
+        return common::DbResult::failure(QStringLiteral("Cannot replace %1. %2")
+                                             .arg(QDir::toNativeSeparators(target), moveError));
+    return common::DbResult::ok();
 }
 
 namespace {
@@ -75,10 +76,10 @@ const char kShippedTables[] = "FROM pg_class c JOIN pg_namespace n ON n.oid = c.
 QString shippedTablesClause()
 {
     QStringList names;
-    for (const QString &name : shippedServerNames(QStringLiteral("TABLE")))
+    for (const QString &name : common::shippedServerNames(QStringLiteral("TABLE")))
         names << QLatin1Char('\'') + name + QLatin1Char('\''); // the shipped schema's own
     return QString::fromLatin1(kShippedTables)
-        .arg(QLatin1String(kServerSchema), names.join(QStringLiteral(", ")));
+        .arg(QLatin1String(common::kServerSchema), names.join(QStringLiteral(", ")));
 }
 
 // The rights a restore needs on each of the school's tables: it reads them
@@ -90,7 +91,7 @@ const char *const kRestoreRights[] = { "SELECT", "INSERT", "UPDATE", "DELETE" };
 
 } // namespace
 
-DbResult restoreRights(const QSqlDatabase &db)
+common::DbResult restoreRights(const QSqlDatabase &db)
 {
     QStringList checks;
     for (const char *right : kRestoreRights)
@@ -104,7 +105,7 @@ DbResult restoreRights(const QSqlDatabase &db)
     QString login;
     // A list cut short would let a login lacking a right on a table not
     // read pass for one that may restore.
-    const DbResult read = readRows(query, [&] {
+    const common::DbResult read = common::readRows(query, [&] {
         login = query.value(1).toString();
         QStringList rights;
         for (int i = 0; i < int(std::size(kRestoreRights)); ++i)
@@ -113,17 +114,17 @@ DbResult restoreRights(const QSqlDatabase &db)
         if (!rights.isEmpty())
             lacking << QStringLiteral("%1 on %2")
                            .arg(rights.join(QStringLiteral(", ")),
-                               writtenName(query.value(0).toString()));
+                               common::writtenName(query.value(0).toString()));
     });
     if (!read)
         return read;
     if (lacking.isEmpty())
-        return DbResult::ok();
+        return common::DbResult::ok();
     constexpr int kNamed = 5;
     QStringList named = lacking.mid(0, kNamed);
     if (lacking.size() > kNamed)
         named << QStringLiteral("and %1 more tables").arg(lacking.size() - kNamed);
-    return DbResult::failure(
+    return common::DbResult::failure(
         QStringLiteral("The login %1 may not restore the database: a restore empties the "
                        "school's tables and fills them again with the backup's rows, which "
                        "needs the rights SELECT, INSERT, UPDATE and DELETE on each of them, "
@@ -140,32 +141,32 @@ namespace {
 // before the user was asked; a copy that started since makes the restore
 // refuse, as it would have then. The restore's own lock tells a copy kept
 // waiting meanwhile that a restore is under way.
-DbResult holdTheWorkstations(const QSqlDatabase &db)
+common::DbResult holdTheWorkstations(const QSqlDatabase &db)
 {
-    DbResult result = runStatement(db,
+    common::DbResult result = runStatement(db,
         QStringLiteral("LOCK TABLE %1.ExamBoardMaster, %1.ScreenStatus IN EXCLUSIVE MODE")
-            .arg(QLatin1String(kServerSchema)));
+            .arg(QLatin1String(common::kServerSchema)));
     if (result)
         result = runStatement(
-            db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kRestoreLockKey));
+            db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(common::kRestoreLockKey));
     if (!result)
         return result;
     QString error;
-    const std::optional<QStringList> others = OtherLiveWorkstations(db, &error);
+    const std::optional<QStringList> others = common::OtherLiveWorkstations(db, &error);
     if (!others)
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     if (!others->isEmpty())
-        return DbResult::failure(
+        return common::DbResult::failure(
             QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
                            "Close It There And Try Again.")
                 .arg(others->join(QStringLiteral(", "))));
-    return DbResult::ok();
+    return common::DbResult::ok();
 }
 
 } // namespace
 
-DbResult restoreDump(const ServerSettings &settings, const QString &file, const QString &safetyCopy,
-    const QString &asked, QStringList *cleaned)
+common::DbResult restoreDump(const common::ServerSettings &settings, const QString &file,
+    const QString &safetyCopy, const QString &asked, QStringList *cleaned)
 {
     QStringList changed;
     // The dump is checked again as it is loaded, and only its rows are
@@ -173,19 +174,19 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     DumpContents dump;
     QString error;
     if (!checkContents(&settings, file, &error, nullptr, nullptr, &dump))
-        return DbResult::failure(error);
+        return common::DbResult::failure(error);
     // Only the names of the dump's entries: no row goes into the list.
     QTemporaryFile loadOrder(
         QDir(QDir::tempPath()).filePath(QStringLiteral("scorelens-XXXXXX.list")));
     if (!loadOrder.open() || loadOrder.write(dump.loadOrder) != dump.loadOrder.size()
         || !loadOrder.flush())
-        return DbResult::failure(
+        return common::DbResult::failure(
             QStringLiteral("Cannot write the file %1. %2")
                 .arg(QDir::toNativeSeparators(loadOrder.fileName()), loadOrder.errorString()));
     const QString connection
         = QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128);
-    if (!openServerDatabase(connection, settings, &error))
-        return DbResult::failure(error);
+    if (!common::openServerDatabase(connection, settings, &error))
+        return common::DbResult::failure(error);
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     // The safety copy is written beside the one the last restore left, and
     // takes its place only once this restore is done: a restore refused on
@@ -195,7 +196,7 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     const QString staged = safetyCopy.isEmpty()
         ? QString()
         : safetyCopy + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
-    DbResult result = restoreRights(db);
+    common::DbResult result = restoreRights(db);
     if (result && !staged.isEmpty())
         result = runStatement(
             db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kSafetyCopyLockKey));
@@ -203,9 +204,9 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     // a table another workstation holds makes it wait no longer than a
     // save would (the connection's lock timeout).
     if (result)
-        result = inWriteTransaction(db, [&] {
+        result = common::inWriteTransaction(db, [&] {
             changed.clear();
-            DbResult step = holdTheWorkstations(db);
+            common::DbResult step = holdTheWorkstations(db);
             // No write can come between this look and the replacement.
             if (step)
                 step = SchoolStillAsAsked(db, asked);
@@ -219,12 +220,12 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
         });
     // The server ended the restore's session (an administrator, a restart):
     // it undid the restore whole.
-    const PGconn *handle = serverHandle(db);
+    const PGconn *handle = common::serverHandle(db);
     if (!result && (!handle || PQstatus(handle) == CONNECTION_BAD))
-        result = DbResult::failure(
+        result = common::DbResult::failure(
             QStringLiteral("The connection to the database server was lost during the restore."));
     if (!staged.isEmpty() && result) {
-        const QString moveError = MoveInPlace(staged, safetyCopy);
+        const QString moveError = common::MoveInPlace(staged, safetyCopy);
         if (!moveError.isEmpty())
             qWarning("the safety copy of the restore stays as %s: %s", qPrintable(staged),
                 qPrintable(moveError));
@@ -232,7 +233,7 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     if (!staged.isEmpty() && !result)
         QFile::remove(staged);
     db = QSqlDatabase();
-    closeDatabase(connection);
+    common::closeDatabase(connection);
     if (result && cleaned)
         *cleaned = changed;
     return result;
@@ -240,7 +241,7 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
 
 void removeLeftSafetyCopies(QSqlDatabase db)
 {
-    const QDir folder(ProgramFolder());
+    const QDir folder(common::ProgramFolder());
     const QStringList left = folder.entryList(
         { QStringLiteral("Scorelens.before-restore.dump.partial-*") }, QDir::Files | QDir::Hidden);
     if (left.isEmpty())
@@ -256,7 +257,8 @@ void removeLeftSafetyCopies(QSqlDatabase db)
     for (const QString &name : left)
         if (partial.match(name).hasMatch())
             QFile::remove(folder.filePath(name));
-    execStatement(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kSafetyCopyLockKey));
+    common::execStatement(
+        db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kSafetyCopyLockKey));
 }
 
-} // namespace common::server
+} // namespace security::server

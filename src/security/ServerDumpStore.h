@@ -11,7 +11,7 @@
 // through the server's own client programs (common/ServerTools): the dump,
 // its restore in place of the school's rows, the rights a restore needs and
 // the safety copies a restore leaves.
-namespace common::server {
+namespace security::server {
 
 // The lock a restore's connection holds while its safety copy is written
 // beside the last one, until the copy is in its place ("Scoresaf").
@@ -20,7 +20,7 @@ inline constexpr qint64 kSafetyCopyLockKey = 0x53636f7265736166;
 // Writes a dump of the whole database (pg_dump's custom format) to `file`.
 // The dump is written beside it, owner-only, and takes its place only when
 // pg_dump succeeded: a failure leaves no file, or the one that was there.
-DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
+common::DbResult dumpDatabase(const common::ServerSettings &settings, const QString &file);
 
 // Replaces the rows of the database's tables by a dump's, in one
 // transaction: the school's tables are emptied as they stand and the dump's
@@ -52,18 +52,18 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file);
 // is an engine refusal (isEngineRefusal). A session the server ended says
 // in the program's words that the connection was lost. Waits for a lock
 // another connection holds no longer than the program's busy timeout.
-DbResult restoreDump(const ServerSettings &settings, const QString &file,
+common::DbResult restoreDump(const common::ServerSettings &settings, const QString &file,
     const QString &safetyCopy = QString(), const QString &asked = QString(),
     QStringList *cleaned = nullptr);
 
 // Whether the login of `db` may restore: it needs SELECT, INSERT, UPDATE and DELETE
 // on every shipped table. A failure names the login and what it lacks. A
 // read of the rights cut short is a failure too.
-DbResult restoreRights(const QSqlDatabase &db);
+common::DbResult restoreRights(const QSqlDatabase &db);
 
 // The safety copies (Scorelens.before-restore.dump.partial-<id>) that a
 // restore killed before it was done left in the program folder: they go at
 // once when no restore on the server is writing one.
 void removeLeftSafetyCopies(QSqlDatabase db);
 
-} // namespace common::server
+} // namespace security::server

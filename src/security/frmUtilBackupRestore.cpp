@@ -36,6 +36,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+namespace security {
+
 namespace {
 
 const char kFormName[] = "frmUtilBackupRestore";
@@ -467,7 +469,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
         if (screenkit::RefuseWhileOthersPresent())
             return;
         QString error;
-        asked = common::SchoolFingerprint(common::gobjConnection(), &error);
+        asked = security::SchoolFingerprint(common::gobjConnection(), &error);
         if (asked.isEmpty()) {
             if (!serverGone())
                 critical(error);
@@ -573,3 +575,5 @@ void frmUtilBackupRestore::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace security

@@ -10,6 +10,8 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+namespace security {
+
 // Copies the main database file to a chosen file (backup), or a chosen file
 // over it (restore), and keeps a log of both in the backup log database.
 class frmUtilBackupRestore final : public screenkit::ChildForm
@@ -70,3 +72,5 @@ private:
     QString mstrDatabasePath;
     QString m_logConnectionName;
 };
+
+} // namespace security

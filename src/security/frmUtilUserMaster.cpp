@@ -5,6 +5,8 @@
 
 #include <QPushButton>
 
+namespace security {
+
 namespace {
 
 screenkit::SingleNameMaster::Description description()
@@ -45,3 +47,5 @@ frmUtilUserMaster::frmUtilUserMaster(QWidget *parent)
     cmdDelete->setText(QStringLiteral("Delete"));
     cmdDelete->setToolTip(QStringLiteral("Delete / Remove the Details"));
 }
+
+} // namespace security

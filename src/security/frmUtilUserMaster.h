@@ -2,6 +2,8 @@
 
 #include "screenkit/SingleNameMaster.h"
 
+namespace security {
+
 // The names of the people who use the program; their logins and rights are
 // given on the privileges screen.
 class frmUtilUserMaster final : public screenkit::SingleNameMaster
@@ -11,3 +13,5 @@ class frmUtilUserMaster final : public screenkit::SingleNameMaster
 public:
     explicit frmUtilUserMaster(QWidget *parent = nullptr);
 };
+
+} // namespace security

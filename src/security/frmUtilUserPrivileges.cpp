@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace security {
+
 namespace {
 
 const char kFormName[] = "frmUtilUserPrivileges";
@@ -796,3 +798,5 @@ void frmUtilUserPrivileges::cmdTransfer_Click()
     platform::MsgBox(QStringLiteral("Privilege Copied"));
     cmdCancel_Click();
 }
+
+} // namespace security

@@ -10,6 +10,8 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace security {
+
 // Gives a user a login (login ID, password, blocked flag, working-day
 // allowance) and rights, ticked in the rights tree; and copies all rights
 // of one user to another.
@@ -100,3 +102,5 @@ private:
     bool m_handling = false;
     bool m_settingChecks = false;
 };
+
+} // namespace security

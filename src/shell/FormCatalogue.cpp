@@ -23,7 +23,7 @@ void RegisterAllForms()
     RegisterClassForms();
     RegisterStudentForms();
     RegisterAdmissionForms();
-    RegisterSecurityForms();
+    security::RegisterSecurityForms();
     RegisterMarkForms();
     RegisterRankForms();
     RegisterReportForms();

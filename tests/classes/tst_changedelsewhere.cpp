@@ -68,7 +68,7 @@ void tst_changedelsewhere::init()
 {
     startFolder();
     if (!screenkit::IsFormRegistered(QStringLiteral("frmUtilUserPrivileges")))
-        RegisterSecurityForms();
+        security::RegisterSecurityForms();
     if (!screenkit::IsFormRegistered(QStringLiteral("frmPromotionEntry"))) {
         RegisterStudentForms();
         RegisterAdmissionForms();

@@ -19,9 +19,9 @@ private slots:
 
 namespace {
 
-using common::server::DumpScript;
-using common::server::RowSink;
-using common::server::ScriptReader;
+using security::server::DumpScript;
+using security::server::RowSink;
+using security::server::ScriptReader;
 
 // Each table's rows as they were handed on, whole, after its COPY
 // statement; "(open)" while they have not ended.

@@ -860,7 +860,7 @@ void tst_restorechecks::restore_onServer_acceptsOnlyTheShippedSchema()
             damage == QLatin1String("tail") ? whole.left(whole.size() - 64)
                                             : whole.left(whole.size() * 3 / 4)));
         QString reason;
-        QVERIFY(!common::server::isRestorableDump(dump, &reason));
+        QVERIFY(!security::server::isRestorableDump(dump, &reason));
     }
     QVERIFY(
         m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (8, 'Live')").isEmpty());
@@ -1052,7 +1052,7 @@ void tst_restorechecks::client_endsWithTheProgram()
         // The child: the stand-in comes first on the PATH.
         const QString dump = m_folder->path("any.dump");
         QVERIFY(writeFile(dump, "PGDMP"));
-        common::server::isRestorableDump(dump);
+        security::server::isRestorableDump(dump);
         return;
     }
     const QString bin = m_folder->path("bin");

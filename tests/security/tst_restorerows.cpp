@@ -520,7 +520,7 @@ void tst_restorerows::restore_takesNamesAnEarlierBuildSavedWithoutALetter()
     const auto fingerprint = [this] {
         QString error = m_folder->openOtherConnection("fingerprint");
         const QString rows = error.isEmpty()
-            ? common::SchoolFingerprint(QSqlDatabase::database("fingerprint", false), &error)
+            ? security::SchoolFingerprint(QSqlDatabase::database("fingerprint", false), &error)
             : QString();
         common::closeDatabase("fingerprint");
         return error.isEmpty() ? rows : "<" + error + ">";
@@ -679,7 +679,7 @@ void tst_restorerows::restore_refusesWhenTheSchoolChangedSinceTheQuestion()
         common::closeDatabase("late");
     });
     const QStringList shown = restore(backup);
-    QCOMPARE(shown.last(), QString::fromLatin1(common::kChangedSinceAskedMessage));
+    QCOMPARE(shown.last(), QString::fromLatin1(security::kChangedSinceAskedMessage));
     QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Information);
     QCOMPARE(m_folder->joinedRows("SELECT StateName FROM StateMaster WHERE StateCode > 0 ORDER BY "
                                   "StateCode"),
@@ -718,10 +718,10 @@ void tst_restorerows::restore_checksReadCutShortAreTold()
         QStringList changed;
         QString fault;
         if (cleaning
-            && !common::CleanEarlierBuildTexts(common::gobjConnection(), &changed, &fault, error))
+            && !security::CleanEarlierBuildTexts(common::gobjConnection(), &changed, &fault, error))
             return QString();
         return cleaning ? changed.join(QLatin1Char('\n'))
-                        : common::RestoredRowsFault(common::gobjConnection(), error);
+                        : security::RestoredRowsFault(common::gobjConnection(), error);
     };
     QString error;
     {

@@ -206,7 +206,7 @@ private slots:
     void screens_lookFinished();
 
 private:
-    frmUtilUserPrivileges *openPrivileges();
+    security::frmUtilUserPrivileges *openPrivileges();
     // While the next question is open, another workstation (a connection of
     // its own) runs `statements`; the answer is then `answer`.
     void meanwhileAsked(const QStringList &statements, platform::MsgAnswer answer);
@@ -214,10 +214,10 @@ private:
     void chooseUser(const QString &name);
     void leave(const QString &name);
     QString addUser(int code, const QString &name);
-    frmUtilBackupRestore *openBackup();
+    security::frmUtilBackupRestore *openBackup();
     void setUpSchool(bool withWorkingDay = true);
     mdiScorelens *loginForReal(const QString &loginId, const QString &password);
-    frmUtilBackupRestore *restoreInMainWindow(const QString &source);
+    security::frmUtilBackupRestore *restoreInMainWindow(const QString &source);
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<RecordingHost> m_host;
@@ -266,9 +266,10 @@ QString tst_security::addUser(int code, const QString &name)
         { { "code", code }, { "name", name } });
 }
 
-frmUtilUserPrivileges *tst_security::openPrivileges()
+security::frmUtilUserPrivileges *tst_security::openPrivileges()
 {
-    auto *screen = qobject_cast<frmUtilUserPrivileges *>(openScreen("frmUtilUserPrivileges"));
+    auto *screen
+        = qobject_cast<security::frmUtilUserPrivileges *>(openScreen("frmUtilUserPrivileges"));
     m_ui.setScreen(screen);
     return screen;
 }
@@ -367,7 +368,7 @@ void tst_security::catalogue_rowsThatTickNothing()
 
 void tst_security::tree_propagatesDownwardsOnly()
 {
-    frmUtilUserPrivileges *screen = openPrivileges();
+    security::frmUtilUserPrivileges *screen = openPrivileges();
     QVERIFY(screen);
     auto *tree = m_ui.child<QTreeWidget>("tvwDisplay");
     QCOMPARE(security::TreeNodes(tree).size(), 115);
@@ -429,15 +430,15 @@ void tst_security::tree_singleTicksSaveTheirRows()
 void tst_security::privileges_firstLoginNeedsAnUnblockedAdministrator()
 {
     QVERIFY(addUser(1, "Asha").isEmpty());
-    frmUtilUserPrivileges *screen = openPrivileges();
+    security::frmUtilUserPrivileges *screen = openPrivileges();
     QVERIFY(screen);
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Idle);
     QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("Frame2") && m_ui.enabled("Frame4"));
 
     m_ui.click("cmdNew");
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Adding);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Adding);
     chooseUser("Asha");
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Adding);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Adding);
     m_ui.type("txtLoginID", "asha");
     m_ui.type("txtPassword", "Secret1 ");
     m_ui.type("txtRePassword", "Secret1 ");
@@ -457,7 +458,7 @@ void tst_security::privileges_firstLoginNeedsAnUnblockedAdministrator()
     tick(tree, 107);
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Saved"));
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Idle);
 
     QSqlQuery login(common::gobjConnection());
     QVERIFY(
@@ -537,13 +538,13 @@ void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
                                             "WHERE UserCode = 2")
                                    .toString();
 
-    frmUtilUserPrivileges *screen = openPrivileges();
+    security::frmUtilUserPrivileges *screen = openPrivileges();
     m_ui.click("cmdNew");
     m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     chooseUser("Bina");
     QCOMPARE(m_folder->messages.lastText(),
         QStringLiteral("Privilege Already Exists To This User. Do You Want To View The Details ?"));
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Viewing);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Viewing);
     QCOMPARE(m_ui.child<QLineEdit>("txtLoginID")->text(), QStringLiteral("bina"));
     QVERIFY(m_ui.child<QLineEdit>("txtPassword")->text().isEmpty());
     QVERIFY(m_ui.child<QLineEdit>("txtRePassword")->text().isEmpty());
@@ -554,7 +555,7 @@ void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
     QVERIFY(!m_ui.enabled("Frame1") && !m_ui.enabled("Frame2") && !m_ui.enabled("Frame4"));
 
     m_ui.click("cmdEdit");
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Editing);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Editing);
     m_ui.type("txtDays", "30");
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Updated"));
@@ -575,7 +576,7 @@ void tst_security::privileges_showsLoginAndRightsAndEditKeepsPassword()
     m_ui.click("cmdNew");
     m_folder->messages.answerNext(platform::MsgAnswer::No);
     chooseUser("Bina");
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Idle);
     QVERIFY(m_ui.child<QLineEdit>("txtLoginID")->text().isEmpty());
 }
 
@@ -671,13 +672,13 @@ void tst_security::privileges_userWithoutLoginStaysInAdding()
     QVERIFY(m_folder->addLogin(2, "Bina", "bina", { { "Masters", "D" } }, false, "b").isEmpty());
     QVERIFY(addUser(3, "Chitra").isEmpty());
     m_folder->setLoggedInUser(1, "Admin");
-    frmUtilUserPrivileges *screen = openPrivileges();
+    security::frmUtilUserPrivileges *screen = openPrivileges();
     m_ui.click("cmdNew");
     m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     chooseUser("Bina");
     m_ui.click("cmdEdit");
     chooseUser("Chitra");
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Editing);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Editing);
     QCOMPARE(screen->userCode(), 0);
     QVERIFY(m_ui.child<QLineEdit>("txtLoginID")->text().isEmpty());
     QVERIFY(tickedPositions(m_ui.child<QTreeWidget>("tvwDisplay")).isEmpty());
@@ -755,7 +756,7 @@ void tst_security::privileges_loginStoredMeanwhile()
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
     QVERIFY(addUser(2, "Bina").isEmpty());
     QVERIFY(addUser(3, "Chitra").isEmpty());
-    frmUtilUserPrivileges *screen = openPrivileges();
+    security::frmUtilUserPrivileges *screen = openPrivileges();
     m_ui.click("cmdNew");
     chooseUser("Bina");
     m_ui.type("txtLoginID", "bina");
@@ -775,7 +776,7 @@ void tst_security::privileges_loginStoredMeanwhile()
 
     QCOMPARE(m_folder->messages.texts(), QStringList({ message }));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserPrivilegeMaster").toInt(), 1);
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Adding);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Adding);
     QCOMPARE(m_ui.child<QLineEdit>("txtLoginID")->text(), QStringLiteral("bina"));
 }
 
@@ -814,13 +815,13 @@ void tst_security::privileges_viewShowsWhatIsStoredWhenAnswered()
     QVERIFY(
         m_folder->exec("UPDATE UserPrivilegeMaster SET Days = 12 WHERE UserCode = 2").isEmpty());
     m_folder->setLoggedInUser(1, "Admin");
-    frmUtilUserPrivileges *screen = openPrivileges();
+    security::frmUtilUserPrivileges *screen = openPrivileges();
     clickButton("cmdNew");
     meanwhileAsked(meanwhile, platform::MsgAnswer::Yes);
     chooseUser("Bina");
     QCOMPARE(m_folder->messages.texts(),
         QStringList { "Privilege Already Exists To This User. Do You Want To View The Details ?" });
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Viewing);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Viewing);
     QCOMPARE(tickedPositions(m_ui.child<QTreeWidget>("tvwDisplay")), ticked);
     QCOMPARE(m_ui.child<QComboBox>("cboBlocked")->currentText(), blocked);
     QCOMPARE(m_ui.child<QLineEdit>("txtDays")->text(), days);
@@ -956,7 +957,7 @@ void tst_security::guard_refusesTheLastAdministratorsEditOnScreen()
                 .isEmpty());
     QVERIFY(m_folder->addLogin(1, "Admin", "admin", kAdminRights).isEmpty());
     const QStringList before = loginsAndRights();
-    frmUtilUserPrivileges *screen = openPrivileges();
+    security::frmUtilUserPrivileges *screen = openPrivileges();
     m_ui.click("cmdNew");
     m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     chooseUser("Admin");
@@ -965,7 +966,7 @@ void tst_security::guard_refusesTheLastAdministratorsEditOnScreen()
     tick(tree, positionOf("frmUtilUserPrivileges"), false);
     m_ui.click("cmdSave");
     QCOMPARE(m_folder->messages.lastText(), QString::fromLatin1(security::kNoUtilityPrivilege));
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Editing);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Editing);
     QCOMPARE(loginsAndRights(), before);
 
     tick(tree, positionOf("frmUtilUserPrivileges"));
@@ -992,7 +993,7 @@ void tst_security::copy_rightsBetweenUsers()
     const QString chitraHash
         = m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 3")
               .toString();
-    frmUtilUserPrivileges *screen = openPrivileges();
+    security::frmUtilUserPrivileges *screen = openPrivileges();
     auto *from = m_ui.child<QComboBox>("dbcFromUser");
     auto *to = m_ui.child<QComboBox>("dbcToUser");
     QCOMPARE(from->count(), 4); // the blank and the three logins; Dev has none
@@ -1012,7 +1013,7 @@ void tst_security::copy_rightsBetweenUsers()
     QCOMPARE(
         m_folder->scalar("SELECT Password FROM UserPrivilegeMaster WHERE UserCode = 3").toString(),
         chitraHash);
-    QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
+    QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Idle);
     QVERIFY(listTextIsBlank(from) && listTextIsBlank(to));
 
     // Replacing asks; No changes nothing, Yes leaves exactly the source's rows.
@@ -1074,7 +1075,7 @@ void tst_security::copy_needsTheEditRight()
                     2, "Bina", "bina", { { "ToolsMenu", "D" }, { "frmUtilUserPrivileges", "D" } })
                 .isEmpty());
     m_folder->setLoggedInUser(2, "Bina");
-    frmUtilUserPrivileges *screen = openPrivileges();
+    security::frmUtilUserPrivileges *screen = openPrivileges();
     QVERIFY(!m_ui.enabled("Frame4"));
     m_ui.pick("dbcFromUser", "Admin");
     m_ui.pick("dbcToUser", "Bina");
@@ -1125,7 +1126,7 @@ void tst_security::copy_replacesOnlyTheRightsAskedAbout()
                     { { "Masters", "D" }, { "frmMasStateMaster", "D" } }, false, "c")
                 .isEmpty());
     m_folder->setLoggedInUser(1, "Admin");
-    frmUtilUserPrivileges *screen = openPrivileges();
+    security::frmUtilUserPrivileges *screen = openPrivileges();
     m_ui.pick("dbcFromUser", "Bina");
     m_ui.pick("dbcToUser", "Chitra");
     meanwhileAsked(meanwhile, platform::MsgAnswer::Yes);
@@ -1136,7 +1137,7 @@ void tst_security::copy_replacesOnlyTheRightsAskedAbout()
     if (refusedWith.isEmpty()) {
         QCOMPARE(m_folder->messages.texts(), (QStringList { asked, "Privilege Copied" }));
         QCOMPARE(rowsOf(3), rowsOf(2));
-        QCOMPARE(screen->state(), frmUtilUserPrivileges::State::Idle);
+        QCOMPARE(screen->state(), security::frmUtilUserPrivileges::State::Idle);
         return;
     }
     QCOMPARE(m_folder->messages.texts(),
@@ -1243,13 +1244,14 @@ void tst_security::userMaster_addEditDelete()
 // ---- Backup and restore
 // ------------------------------------------------------------------------------
 
-frmUtilBackupRestore *tst_security::openBackup()
+security::frmUtilBackupRestore *tst_security::openBackup()
 {
     m_host = std::make_unique<RecordingHost>();
     m_host->area.resize(1000, 800);
     m_host->area.show();
     screenkit::SetMainWindowHost(m_host.get());
-    auto *screen = qobject_cast<frmUtilBackupRestore *>(openScreen("frmUtilBackupRestore"));
+    auto *screen
+        = qobject_cast<security::frmUtilBackupRestore *>(openScreen("frmUtilBackupRestore"));
     m_ui.setScreen(screen);
     return screen;
 }
@@ -1300,7 +1302,7 @@ QString backupPath(const TestProgramFolder &folder, const QString &name)
 // file, or a dump that pg_restore lists with every shipped table.
 bool isBackup(const QString &path)
 {
-    return TestProgramFolder::onServer() ? common::server::isRestorableDump(path)
+    return TestProgramFolder::onServer() ? security::server::isRestorableDump(path)
                                          : security::IsScorelensDatabase(path);
 }
 
@@ -1334,7 +1336,7 @@ QStringList gridRow(QTableWidget *grid, int row)
 
 void tst_security::backup_writesCopyAndLog()
 {
-    frmUtilBackupRestore *screen = openBackup();
+    security::frmUtilBackupRestore *screen = openBackup();
     QVERIFY(screen);
     auto *log = m_ui.child<QTableWidget>("msgDetails");
     QVERIFY(!screen->isLogShown());
@@ -1603,7 +1605,7 @@ void tst_security::backup_failedCopy()
 
 void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
 {
-    frmUtilBackupRestore *screen = openBackup();
+    security::frmUtilBackupRestore *screen = openBackup();
     m_ui.child<QRadioButton>("optRecovery")->click();
     QVERIFY(screen->isRestoreMode());
     QVERIFY(m_ui.child<QLineEdit>("txtDestinationPath")->isReadOnly());
@@ -1638,7 +1640,7 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
             bads << backupPath(*m_folder, name);
             QCOMPARE(m_folder->dumpChangedCopy(bads.last(), statements), QString());
         }
-        QVERIFY(common::server::isRestorableDump([this] {
+        QVERIFY(security::server::isRestorableDump([this] {
             const QString whole = backupPath(*m_folder, "whole");
             return m_folder->dumpChangedCopy(whole, {}).isEmpty() ? whole : QString();
         }()));
@@ -1909,11 +1911,11 @@ mdiScorelens *tst_security::loginForReal(const QString &loginId, const QString &
     return mdiScorelens::loaded();
 }
 
-frmUtilBackupRestore *tst_security::restoreInMainWindow(const QString &source)
+security::frmUtilBackupRestore *tst_security::restoreInMainWindow(const QString &source)
 {
     if (!screenkit::ShowChildForm("frmUtilBackupRestore"))
         return nullptr;
-    auto *screen = screenkit::Form<frmUtilBackupRestore>("frmUtilBackupRestore");
+    auto *screen = screenkit::Form<security::frmUtilBackupRestore>("frmUtilBackupRestore");
     m_ui.setScreen(screen);
     m_ui.child<QRadioButton>("optRecovery")->click();
     m_ui.child<QLineEdit>("txtSourcePath")->setText(source);
@@ -2048,12 +2050,12 @@ void tst_security::screens_lookFinished()
 
     // The privileges screen showing a login with its rights; every caption
     // of the tree is shown whole.
-    frmUtilUserPrivileges *privileges = openPrivileges();
+    security::frmUtilUserPrivileges *privileges = openPrivileges();
     QVERIFY(privileges);
     m_ui.click("cmdNew");
     m_folder->messages.answerNext(platform::MsgAnswer::Yes);
     chooseUser("Bina");
-    QCOMPARE(privileges->state(), frmUtilUserPrivileges::State::Viewing);
+    QCOMPARE(privileges->state(), security::frmUtilUserPrivileges::State::Viewing);
     auto *tree = m_ui.child<QTreeWidget>("tvwDisplay");
     const QFontMetrics metrics(tree->font());
     for (QTreeWidgetItem *node : security::TreeNodes(tree)) {
@@ -2073,7 +2075,7 @@ void tst_security::screens_lookFinished()
     screenkit::UnloadAllForms();
 
     // The backup log with a row: its columns fit the grid.
-    frmUtilBackupRestore *backup = openBackup();
+    security::frmUtilBackupRestore *backup = openBackup();
     m_ui.type("txtDestinationPath", backupPath(*m_folder, "a-backup-with-a-rather-long-file-name"));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));

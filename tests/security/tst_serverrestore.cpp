@@ -627,8 +627,8 @@ void tst_serverrestore::leftovers_aSafetyCopyCutShortGoesAtTheNextStart()
     QCOMPARE(m_folder->openOtherConnection("restoring"), QString());
     {
         QSqlQuery restoring(QSqlDatabase::database("restoring", false));
-        QVERIFY(restoring.exec(
-            QStringLiteral("SELECT pg_advisory_lock(%1)").arg(common::server::kSafetyCopyLockKey)));
+        QVERIFY(restoring.exec(QStringLiteral("SELECT pg_advisory_lock(%1)")
+                                   .arg(security::server::kSafetyCopyLockKey)));
     }
     common::RemoveLeftovers(common::gobjConnection(), {});
     QVERIFY(QFile::exists(left));
@@ -640,7 +640,7 @@ void tst_serverrestore::leftovers_aSafetyCopyCutShortGoesAtTheNextStart()
                          "AND database = (SELECT oid FROM pg_database "
                          "WHERE datname = current_database()) "
                          "AND ((classid::bigint << 32) | objid::bigint) = :key",
-                    { { "key", common::server::kSafetyCopyLockKey } })
+                    { { "key", security::server::kSafetyCopyLockKey } })
                 .toInt()
             == 0,
         10000);

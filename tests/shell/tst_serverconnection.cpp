@@ -572,13 +572,13 @@ void tst_serverconnection::serverStopped_duringBackupOrRestore_toldOnce()
     const QString dump = m_env->folder->path(QStringLiteral("saved.dump"));
     if (restore) {
         // A backup without the row added next, which the restore would take away.
-        QVERIFY(common::server::dumpDatabase(common::serverFromEnvironment(m_database), dump));
+        QVERIFY(security::server::dumpDatabase(common::serverFromEnvironment(m_database), dump));
         QCOMPARE(
             m_env->folder->exec(QStringLiteral("INSERT INTO StateMaster VALUES (2, 'Goa', 0)")),
             QString());
         // The check before the question makes the shipped schema's dump once
         // a run, with connections of its own.
-        QVERIFY(common::server::isRestorableDump(dump));
+        QVERIFY(security::server::isRestorableDump(dump));
     }
     ScreenDriver ui;
     QVERIFY(ui.open(QStringLiteral("frmUtilBackupRestore")));

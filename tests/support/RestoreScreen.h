@@ -95,7 +95,7 @@ protected:
         QCOMPARE(unused, 0);
     }
 
-    frmUtilBackupRestore *openBackup()
+    security::frmUtilBackupRestore *openBackup()
     {
         m_host = std::make_unique<RecordingHost>();
         m_host->area.resize(1000, 800);
@@ -103,8 +103,8 @@ protected:
         screenkit::SetMainWindowHost(m_host.get());
         if (!screenkit::IsFormRegistered("frmUtilBackupRestore"))
             RegisterAllForms();
-        auto *screen
-            = qobject_cast<frmUtilBackupRestore *>(openActiveScreen("frmUtilBackupRestore"));
+        auto *screen = qobject_cast<security::frmUtilBackupRestore *>(
+            openActiveScreen("frmUtilBackupRestore"));
         m_ui.setScreen(screen);
         return screen;
     }

@@ -462,7 +462,7 @@ QString TestProgramFolder::dumpChangedCopy(const QString &file, const QStringLis
     common::closeDatabase(connection);
     if (problem.isEmpty()) {
         const common::DbResult dumped
-            = common::server::dumpDatabase(common::serverFromEnvironment(copy), file);
+            = security::server::dumpDatabase(common::serverFromEnvironment(copy), file);
         if (!dumped)
             problem = dumped.error();
     }
