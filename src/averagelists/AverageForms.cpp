@@ -4,6 +4,8 @@
 #include "averagelists/frmstudentslistbelow.h"
 #include "screenkit/ChildForms.h"
 
+namespace averagelists {
+
 void RegisterAverageForms()
 {
     screenkit::RegisterForm(
@@ -11,3 +13,5 @@ void RegisterAverageForms()
     screenkit::RegisterForm(
         QStringLiteral("frmstudentslistabove"), [] { return new frmstudentslistabove; });
 }
+
+} // namespace averagelists

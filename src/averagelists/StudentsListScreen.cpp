@@ -37,7 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace averagelists;
+namespace averagelists {
 
 namespace {
 
@@ -1440,3 +1440,5 @@ void StudentsListScreen::sizeMismatchDivisions()
 {
     mvarMismatchDivisions = QList<std::optional<int>>(Lstdivision->count() + 1, std::nullopt);
 }
+
+} // namespace averagelists

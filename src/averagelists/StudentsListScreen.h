@@ -21,6 +21,8 @@ class QRadioButton;
 class QTableWidget;
 class QVBoxLayout;
 
+namespace averagelists {
+
 // The students of one class whose marks in one exam lie below, or above,
 // the class average of each chosen subject or a value typed by the user,
 // shown in detail or as a summary and exported. One design serves both
@@ -200,3 +202,5 @@ private:
     int m_selectAllRuns = 0; // nested runs of the divisions' Select All
     bool m_tickedByPress = false;
 };
+
+} // namespace averagelists

@@ -14,7 +14,7 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 
-using namespace averagelists;
+namespace averagelists {
 
 namespace {
 
@@ -109,3 +109,5 @@ void frmstudentslistabove::writeAndOpen(
                 + QStringLiteral("\nNo Program Could Be Found To Open It."),
             platform::MsgButtons::OK, platform::MsgIcon::Information);
 }
+
+} // namespace averagelists

@@ -2,6 +2,8 @@
 
 #include "averagelists/StudentsListScreen.h"
 
+namespace averagelists {
+
 // The students whose marks lie above the class average or a given value;
 // besides the export it writes the result as a text report.
 class frmstudentslistabove : public StudentsListScreen
@@ -18,3 +20,5 @@ public:
 private:
     void writeAndOpen(const QString &fileName, const QString &title, const QStringList &tableLines);
 };
+
+} // namespace averagelists

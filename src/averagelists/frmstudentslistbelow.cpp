@@ -1,5 +1,7 @@
 #include "averagelists/frmstudentslistbelow.h"
 
+namespace averagelists {
+
 frmstudentslistbelow::frmstudentslistbelow(QWidget *parent)
     : StudentsListScreen(QStringLiteral("frmstudentslistbelow"),
         { averagelists::ListSide::Below, QStringLiteral("List Of Students Below Class Average"),
@@ -8,3 +10,5 @@ frmstudentslistbelow::frmstudentslistbelow(QWidget *parent)
         parent)
 {
 }
+
+} // namespace averagelists

@@ -2,6 +2,8 @@
 
 #include "averagelists/StudentsListScreen.h"
 
+namespace averagelists {
+
 // The students whose marks lie below the class average or a given value.
 class frmstudentslistbelow : public StudentsListScreen
 {
@@ -10,3 +12,5 @@ class frmstudentslistbelow : public StudentsListScreen
 public:
     explicit frmstudentslistbelow(QWidget *parent = nullptr);
 };
+
+} // namespace averagelists

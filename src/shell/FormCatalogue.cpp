@@ -28,5 +28,5 @@ void RegisterAllForms()
     RegisterRankForms();
     RegisterReportForms();
     RegisterAnalysisForms();
-    RegisterAverageForms();
+    averagelists::RegisterAverageForms();
 }

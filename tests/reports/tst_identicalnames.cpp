@@ -43,7 +43,7 @@ void tst_identicalnames::init()
     startFolder();
     if (!screenkit::IsFormRegistered(QStringLiteral("frmrptClassList"))) {
         RegisterReportForms();
-        RegisterAverageForms();
+        averagelists::RegisterAverageForms();
         RegisterRankForms();
         RegisterStudentForms();
         RegisterAdmissionForms();
