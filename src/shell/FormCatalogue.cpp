@@ -21,8 +21,8 @@ void RegisterAllForms()
     RegisterSetupForms();
     RegisterWorkingDateForms();
     RegisterClassForms();
-    RegisterStudentForms();
-    RegisterAdmissionForms();
+    students::RegisterStudentForms();
+    students::RegisterAdmissionForms();
     security::RegisterSecurityForms();
     RegisterMarkForms();
     RegisterRankForms();

@@ -7,6 +7,8 @@
 #include "students/frmMasStudentRelievingSearch.h"
 #include "students/frmPromotionEntry.h"
 
+namespace students {
+
 void RegisterAdmissionForms()
 {
     screenkit::RegisterForm(QStringLiteral("frmMasStudentAdmissionEntry"),
@@ -20,3 +22,5 @@ void RegisterAdmissionForms()
     screenkit::RegisterForm(
         QStringLiteral("frmPromotionEntry"), [] { return new frmPromotionEntry; });
 }
+
+} // namespace students

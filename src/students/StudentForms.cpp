@@ -6,6 +6,8 @@
 #include "students/frmMasStudentMasterSearch.h"
 #include "students/frmStudentList.h"
 
+namespace students {
+
 void RegisterStudentForms()
 {
     screenkit::RegisterForm(
@@ -16,3 +18,5 @@ void RegisterStudentForms()
         [] { return new frmMasOptionalAdmissionNoChange; });
     screenkit::RegisterForm(QStringLiteral("frmStudentList"), [] { return new frmStudentList; });
 }
+
+} // namespace students

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QSqlError>
 
-namespace studentregister {
+namespace students {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::optional<bool> FutureDateOrError(const QDate &date)
     return *count == 0;
 }
 
-} // namespace studentregister
+} // namespace students

@@ -17,7 +17,7 @@ class QPushButton;
 class QTableView;
 class QWidget;
 
-namespace studentregister {
+namespace students {
 
 // A red "*" beside a mandatory field.
 QLabel *mandatoryMark(QWidget *parent, const QString &name = QString());
@@ -30,4 +30,4 @@ bool IsFutureDate(const QDate &date);
 // once the error has been shown.
 std::optional<bool> FutureDateOrError(const QDate &date);
 
-} // namespace studentregister
+} // namespace students

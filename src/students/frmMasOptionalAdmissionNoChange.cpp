@@ -28,6 +28,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace students {
+
 namespace {
 
 const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
@@ -506,3 +508,5 @@ void frmMasOptionalAdmissionNoChange::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace students

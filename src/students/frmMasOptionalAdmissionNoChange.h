@@ -8,6 +8,8 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace students {
+
 // Rewrites the shown admission numbers of all students of one class-division
 // of the current academic year at once, keeping each number unique in the
 // register. Opened only from the Student Master by its hidden key.
@@ -60,3 +62,5 @@ private:
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdExit = nullptr;
 };
+
+} // namespace students

@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+namespace students {
+
 namespace {
 
 const char kFormName[] = "frmMasStudentAdmissionEntry";
@@ -520,3 +522,5 @@ void frmMasStudentAdmissionEntry::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace students

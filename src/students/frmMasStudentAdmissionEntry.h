@@ -8,8 +8,8 @@ class QPushButton;
 class QComboBox;
 
 namespace students {
+
 class LockableComboBox;
-}
 
 // Places a student registered in the current academic year into a class and
 // division of that year, and changes or deletes that placement once the
@@ -84,3 +84,5 @@ private:
     QLabel *lblStateName = nullptr;
     QLabel *lblPincode = nullptr;
 };
+
+} // namespace students

@@ -21,6 +21,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+namespace students {
+
 namespace {
 
 const char kSearch[]
@@ -309,3 +311,5 @@ void frmMasStudentAdmissionSearch::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace students

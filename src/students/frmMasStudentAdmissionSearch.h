@@ -6,9 +6,9 @@ class QLineEdit;
 class QPushButton;
 
 namespace students {
+
 class LockableComboBox;
 class SearchGrid;
-} // namespace students
 
 // Lists the placements of the current academic year and hands the picked
 // one to the admission entry or, while the relieving entry asked for it, the
@@ -47,3 +47,5 @@ private:
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdExit = nullptr;
 };
+
+} // namespace students

@@ -27,6 +27,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+namespace students {
+
 namespace {
 
 const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
@@ -183,7 +185,7 @@ void frmMasStudentMaster::buildFields()
     lblAutoGenDisplay = new QLabel(fraMain);
     lblAutoGenDisplay->setObjectName(QStringLiteral("lblAutoGenDisplay"));
     lblAutoGenDisplay->setStyleSheet(QStringLiteral("color: #1f4e99; font-weight: bold;"));
-    lblMandatory11 = studentregister::mandatoryMark(fraMain, QStringLiteral("lblMandatory11"));
+    lblMandatory11 = students::mandatoryMark(fraMain, QStringLiteral("lblMandatory11"));
     // The mark keeps its place while hidden, so the fields do not jump.
     QSizePolicy keep = lblMandatory11->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -199,7 +201,7 @@ QGroupBox *frmMasStudentMaster::buildMainFrame()
 
     buildFields();
 
-    auto mark = [this] { return studentregister::mandatoryMark(fraMain); };
+    auto mark = [this] { return students::mandatoryMark(fraMain); };
     auto spacer = [this] {
         auto *blank = new QLabel(fraMain);
         blank->setFixedWidth(28);
@@ -513,7 +515,7 @@ bool frmMasStudentMaster::DobOptionMissing()
 
 bool frmMasStudentMaster::IsFutureAdmissionDate()
 {
-    return studentregister::IsFutureDate(dtpAdmissiondate->date());
+    return students::IsFutureDate(dtpAdmissiondate->date());
 }
 
 bool frmMasStudentMaster::IsRelieved(int studentCode, bool *failed)
@@ -752,7 +754,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         return stop(QStringLiteral("Enter Admission Date"), dtpAdmissiondate);
     // A check that could not be made stops Save: its engine message has
     // been shown, and nothing may be written unchecked.
-    const std::optional<bool> future = studentregister::FutureDateOrError(dtpAdmissiondate->date());
+    const std::optional<bool> future = students::FutureDateOrError(dtpAdmissiondate->date());
     if (!future)
         return false;
     if (*future)
@@ -896,3 +898,5 @@ void frmMasStudentMaster::cmdSave_Click()
     platform::MsgBox(adding ? QStringLiteral("Record Saved") : QStringLiteral("Record Updated"));
     cmdCancel_Click();
 }
+
+} // namespace students

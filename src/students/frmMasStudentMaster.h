@@ -12,6 +12,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace students {
+
 // The student register: every student is created, shown, changed and deleted
 // here. Students come onto the screen through the student search (which sets
 // mlngStudentCode and calls LoadData) or by typing a known admission number.
@@ -114,3 +116,5 @@ private:
     QPushButton *cmdSearch = nullptr;
     QPushButton *cmdExit = nullptr;
 };
+
+} // namespace students

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace students {
+
 namespace {
 
 const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
@@ -56,7 +58,7 @@ const QList<int> kWidths = { 0, 1400, 1200, 2800, 0, 2000, 2000, 0 }; // twips
 constexpr int kDateColumn = 2;
 
 // The search result, with the admission date shown as every screen shows dates.
-class SearchModel final : public QSqlQueryModel
+class MasterSearchModel final : public QSqlQueryModel
 {
 public:
     using QSqlQueryModel::QSqlQueryModel;
@@ -208,7 +210,7 @@ QGroupBox *frmMasStudentMasterSearch::buildGrid()
     dgdDetails->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     dgdDetails->horizontalHeader()->setFixedHeight(dgdDetails->fontMetrics().lineSpacing() * 2 + 8);
     dgdDetails->setMinimumSize((1400 + 1200 + 2800 + 2000 + 2000) / 15 + 24, 260);
-    m_model = new SearchModel(this);
+    m_model = new MasterSearchModel(this);
     dgdDetails->setModel(m_model);
     screenkit::makeGridReadable(dgdDetails);
     gridLayout->addWidget(dgdDetails);
@@ -480,3 +482,5 @@ void frmMasStudentMasterSearch::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace students

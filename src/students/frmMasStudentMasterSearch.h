@@ -11,6 +11,8 @@ class QPushButton;
 class QSqlQueryModel;
 class QTableView;
 
+namespace students {
+
 // Finds students of the register and hands the picked one to the Student
 // Master, closing itself after the pick. Relieved students are listed too;
 // one picked is shown for viewing only.
@@ -61,3 +63,5 @@ private:
     QSqlQueryModel *m_model = nullptr;
     bool m_gridUserMove = false;
 };
+
+} // namespace students

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace students {
+
 namespace {
 
 const char kMovedOn[] = "Already Student Promoted Or Detained.\r\n"
@@ -425,7 +427,7 @@ bool frmMasStudentRelievingMaster::dtpRelievingDate_Validate()
         platform::MsgBox(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"));
         return true;
     }
-    if (studentregister::IsFutureDate(relieving)) {
+    if (students::IsFutureDate(relieving)) {
         platform::MsgBox(QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"));
         return true;
     }
@@ -445,7 +447,7 @@ bool frmMasStudentRelievingMaster::dtpTCDate_Validate()
         platform::MsgBox(QStringLiteral("TC Date Should Not Be Lesser Than Relieving Date"));
         return true;
     }
-    if (studentregister::IsFutureDate(tcDate)) {
+    if (students::IsFutureDate(tcDate)) {
         platform::MsgBox(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"));
         return true;
     }
@@ -556,14 +558,14 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     if (m_admissionDate >= relieving)
         return refuse(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"),
             dtpRelievingDate);
-    if (studentregister::IsFutureDate(relieving))
+    if (students::IsFutureDate(relieving))
         return refuse(
             QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"), dtpRelievingDate);
     if (common::IsBlank(txtTCNo->text()))
         return refuse(QString::fromLatin1(students::kTcNumberRequired.refusal), txtTCNo);
     if (m_admissionDate >= tcDate)
         return refuse(QStringLiteral("TC Date Should Be Greater Than Admission Date"), dtpTCDate);
-    if (studentregister::IsFutureDate(tcDate))
+    if (students::IsFutureDate(tcDate))
         return refuse(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"), dtpTCDate);
     if (tcDate < relieving)
         return refuse(QStringLiteral("TC Date Should Not Be Less Than Relieving Date"), dtpTCDate);
@@ -641,3 +643,5 @@ void frmMasStudentRelievingMaster::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace students

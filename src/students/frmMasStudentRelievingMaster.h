@@ -12,6 +12,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace students {
+
 // Records that a student of the current academic year left the school: the
 // relieving day and reason and the transfer certificate's number and date;
 // changes such an entry and blanks it again.
@@ -111,3 +113,5 @@ private:
     QPushButton *cmdSearch = nullptr;
     QPushButton *cmdExit = nullptr;
 };
+
+} // namespace students

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace students {
+
 namespace {
 
 const QList<int> kWidths { 0, 1800, 1350, 1650, 1500, 1200, 0, 1000, 0 }; // twips
@@ -418,3 +420,5 @@ void frmMasStudentRelievingSearch::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace students

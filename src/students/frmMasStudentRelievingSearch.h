@@ -9,8 +9,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace students {
+
 class SearchGrid;
-}
 
 // Lists the relieved students of every academic year by admission number,
 // name and ranges of admission and relieving dates, and hands the picked
@@ -71,3 +71,5 @@ private:
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdExit = nullptr;
 };
+
+} // namespace students

@@ -21,6 +21,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+namespace students {
+
 using students::ClassChoice;
 using students::PromotionMode;
 namespace {
@@ -916,3 +918,5 @@ void frmPromotionEntry::cmdExit_Click()
     Unload();
     screenkit::RefreshBackground();
 }
+
+} // namespace students

@@ -15,8 +15,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace students {
+
 class LockableComboBox;
-}
 
 // Moves the students of one class-division of the current academic year into
 // a class-division of the next one, promoted to the next class up or retained
@@ -120,3 +120,5 @@ private:
     QLabel *lbltotalselected = nullptr;
     QLabel *lbltotalselectedTo = nullptr;
 };
+
+} // namespace students

@@ -36,6 +36,8 @@
 
 #include <algorithm>
 
+namespace students {
+
 namespace {
 
 const char kFileName[] = "Studentlist.txt";
@@ -85,8 +87,6 @@ QStringList rowLines(const QStringList &cells)
 
 } // namespace
 
-namespace students {
-
 QStringList NameListLines(const NameListTable &table)
 {
     const int extras = std::max(0, int(table.headings.size()) - 2);
@@ -100,8 +100,6 @@ QStringList NameListLines(const NameListTable &table)
         lines << rowLines(row) << separator;
     return lines;
 }
-
-} // namespace students
 
 frmStudentList::frmStudentList(QWidget *parent)
     : screenkit::ChildForm(QStringLiteral("frmStudentList"), parent)
@@ -529,3 +527,5 @@ void frmStudentList::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace students

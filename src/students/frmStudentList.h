@@ -27,8 +27,6 @@ struct NameListTable
 };
 QStringList NameListLines(const NameListTable &table);
 
-} // namespace students
-
 // Lists the students of one class and some of its divisions in the current
 // academic year, by name or by admission number, with extra empty columns
 // whose headings the user gives, and prints the list as a text table.
@@ -89,3 +87,5 @@ private:
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdExit = nullptr;
 };
+
+} // namespace students

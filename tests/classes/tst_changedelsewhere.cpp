@@ -70,8 +70,8 @@ void tst_changedelsewhere::init()
     if (!screenkit::IsFormRegistered(QStringLiteral("frmUtilUserPrivileges")))
         security::RegisterSecurityForms();
     if (!screenkit::IsFormRegistered(QStringLiteral("frmPromotionEntry"))) {
-        RegisterStudentForms();
-        RegisterAdmissionForms();
+        students::RegisterStudentForms();
+        students::RegisterAdmissionForms();
     }
     QCOMPARE(m_folder->openOtherConnection(QString::fromLatin1(kOtherWorkstation)), QString());
     QCOMPARE(addClass(1, "X", 2, 1), QString());

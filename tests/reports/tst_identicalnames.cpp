@@ -45,8 +45,8 @@ void tst_identicalnames::init()
         RegisterReportForms();
         averagelists::RegisterAverageForms();
         RegisterRankForms();
-        RegisterStudentForms();
-        RegisterAdmissionForms();
+        students::RegisterStudentForms();
+        students::RegisterAdmissionForms();
         RegisterAnalysisForms();
         RegisterMarkForms();
     }

@@ -606,7 +606,7 @@ void tst_shell::login_nextYearSetUp_workingDateStaysInCurrentYear()
     QFETCH(bool, newInstallation);
     QFETCH(bool, byEnter);
     if (!screenkit::IsFormRegistered(QStringLiteral("frmMasStudentMaster")))
-        RegisterStudentForms();
+        students::RegisterStudentForms();
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->folder->addSchoolAndYear(), QString());
     for (const char *sql : { "INSERT INTO ApplicationDate VALUES ('2026-12-10', 0)",

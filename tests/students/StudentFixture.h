@@ -56,7 +56,7 @@ protected:
     {
         if (!screenkit::IsFormRegistered(QStringLiteral("frmMasStudentMaster"))) {
             RegisterMasterForms();
-            RegisterStudentForms();
+            students::RegisterStudentForms();
         }
         if (!screenkit::IsFormRegistered(QStringLiteral("frmUtilOptions")))
             screenkit::RegisterForm(
@@ -92,7 +92,7 @@ protected:
     {
         startFolder();
         if (!screenkit::IsFormRegistered(QStringLiteral("frmMasStudentAdmissionEntry")))
-            RegisterAdmissionForms();
+            students::RegisterAdmissionForms();
     }
 
     void finishFolder()

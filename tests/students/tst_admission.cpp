@@ -62,9 +62,9 @@ private slots:
     void nameListPrintRightAndCancel();
 
 private:
-    frmMasStudentAdmissionEntry *entry()
+    students::frmMasStudentAdmissionEntry *entry()
     {
-        return qobject_cast<frmMasStudentAdmissionEntry *>(
+        return qobject_cast<students::frmMasStudentAdmissionEntry *>(
             screenkit::LoadedForm(QStringLiteral("frmMasStudentAdmissionEntry")));
     }
     void openEntry() { QVERIFY(open(QStringLiteral("frmMasStudentAdmissionEntry"))); }

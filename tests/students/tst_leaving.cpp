@@ -83,9 +83,9 @@ private slots:
     void promotionSaveChecks();
 
 private:
-    frmMasStudentRelievingMaster *relieving()
+    students::frmMasStudentRelievingMaster *relieving()
     {
-        return qobject_cast<frmMasStudentRelievingMaster *>(
+        return qobject_cast<students::frmMasStudentRelievingMaster *>(
             screenkit::LoadedForm(QStringLiteral("frmMasStudentRelievingMaster")));
     }
     void openRelieving() { QVERIFY(open(QStringLiteral("frmMasStudentRelievingMaster"))); }

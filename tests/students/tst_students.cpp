@@ -91,7 +91,10 @@ private:
         m_host = std::make_unique<TestMainWindow>(QSize(1024, 768), true);
         QVERIFY(hostScreens(*m_host));
     }
-    frmMasStudentMaster *master() { return static_cast<frmMasStudentMaster *>(m_screen); }
+    students::frmMasStudentMaster *master()
+    {
+        return static_cast<students::frmMasStudentMaster *>(m_screen);
+    }
     void openMaster() { QVERIFY(open(QStringLiteral("frmMasStudentMaster"))); }
     void setDate(const QString &name, const QDate &date)
     {
