@@ -7,6 +7,8 @@
 #include "analysis/frmstudentyearlyexamavg.h"
 #include "screenkit/ChildForms.h"
 
+namespace analysis {
+
 void RegisterAnalysisForms()
 {
     screenkit::RegisterForm(
@@ -20,3 +22,5 @@ void RegisterAnalysisForms()
     screenkit::RegisterForm(
         QStringLiteral("frmStudentExamAvgChart"), [] { return new frmStudentExamAvgChart; });
 }
+
+} // namespace analysis

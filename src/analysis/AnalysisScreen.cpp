@@ -155,10 +155,6 @@ QList<QPair<int, QString>> DivisionChoices(int classCode, bool byName)
     return readChoices(query);
 }
 
-} // namespace analysis
-
-using namespace analysis;
-
 AnalysisScreen::AnalysisScreen(const QString &formName, const QString &caption, long helpTopic,
     bool subjectOptions, bool printButton, QWidget *parent)
     : screenkit::ChildForm(formName, parent)
@@ -862,3 +858,5 @@ void AnalysisScreen::focusTo(QWidget *control)
     if (control && control->isEnabled())
         control->setFocus(Qt::OtherFocusReason);
 }
+
+} // namespace analysis

@@ -48,8 +48,6 @@ QList<QPair<int, QString>> ExamChoices();
 QList<QPair<int, QString>> ClassChoices();
 QList<QPair<int, QString>> DivisionChoices(int classCode, bool byName);
 
-} // namespace analysis
-
 // What the mark comparison screens share: a selection panel above a result
 // grid with a fixed part and a hidden-code / visible-value column pair per
 // subject, the subject list with its "Select All" box and subject options,
@@ -226,3 +224,5 @@ private:
     QWidget *m_subjectPanel = nullptr;
     QString m_exitCaption;
 };
+
+} // namespace analysis

@@ -17,7 +17,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 
-using namespace analysis;
+namespace analysis {
 
 ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &caption,
     long helpTopic, bool withStudent, QWidget *parent)
@@ -356,3 +356,5 @@ bool ExamAnalysisScreen::Form_KeyPress(QObject *control, QKeyEvent *event)
     }
     return AnalysisScreen::Form_KeyPress(control, event);
 }
+
+} // namespace analysis

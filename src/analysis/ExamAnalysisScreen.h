@@ -2,6 +2,8 @@
 
 #include "analysis/AnalysisScreen.h"
 
+namespace analysis {
+
 // The analysis screens that compare ticked exams of one class-division, one
 // grid row per exam: a student's marks, or the division's subject averages.
 // Exams are ticked first, then the class, the division (and the student),
@@ -74,3 +76,5 @@ private:
     bool m_withStudent;
     int m_examRows = 0;
 };
+
+} // namespace analysis

@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+namespace analysis {
+
 namespace {
 
 // The window's own size, which it keeps wherever the working area is larger.
@@ -39,8 +41,6 @@ std::unique_ptr<QPagedPaintDevice> defaultPrinter()
 }
 
 } // namespace
-
-namespace analysis {
 
 QList<QColor> SeriesColours(int count)
 {
@@ -76,8 +76,6 @@ void setChartPrinter(ChartPrinterFn printer)
 {
     chartPrinter() = std::move(printer);
 }
-
-} // namespace analysis
 
 frmStudentExamAvgChart::frmStudentExamAvgChart(QWidget *parent)
     : screenkit::ChildForm(QStringLiteral("frmStudentExamAvgChart"), parent)
@@ -279,3 +277,5 @@ void frmStudentExamAvgChart::cmdPrint_Click()
     painter.drawPixmap(QRect(page.topLeft(), size), picture);
     painter.end();
 }
+
+} // namespace analysis

@@ -28,8 +28,6 @@ QList<QColor> SeriesColours(int count);
 using ChartPrinterFn = std::function<std::unique_ptr<QPagedPaintDevice>()>;
 void setChartPrinter(ChartPrinterFn printer); // empty restores the default printer
 
-} // namespace analysis
-
 // The chart window of the analysis screens: a bar or line chart of the chart
 // table, one category per row and one series per subject. A tool window
 // without a title bar, kept above the main window that the calling screen
@@ -84,3 +82,5 @@ private:
     QString m_categoryTitle;
     QString m_valueTitle;
 };
+
+} // namespace analysis

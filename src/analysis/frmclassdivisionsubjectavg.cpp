@@ -20,7 +20,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 
-using namespace analysis;
+namespace analysis {
 
 namespace {
 
@@ -511,3 +511,5 @@ bool frmclassdivisionsubjectavg::eventFilter(QObject *watched, QEvent *event)
     }
     return AnalysisScreen::eventFilter(watched, event);
 }
+
+} // namespace analysis

@@ -4,6 +4,8 @@
 
 #include "analysis/AnalysisScreen.h"
 
+namespace analysis {
+
 // The divisions of one class side by side in one exam: per ticked division
 // and subject, the present students' marks as a percentage of the maximum.
 // Only divisions whose allotments agree can be ticked together.
@@ -63,3 +65,5 @@ private:
     std::optional<int> m_reference;
     QList<int> mvarMismatchDivisions;
 };
+
+} // namespace analysis

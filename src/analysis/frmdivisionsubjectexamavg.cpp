@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 
-using namespace analysis;
+namespace analysis {
 
 frmdivisionsubjectexamavg::frmdivisionsubjectexamavg(QWidget *parent)
     : ExamAnalysisScreen(QStringLiteral("frmdivisionsubjectexamavg"),
@@ -61,3 +61,5 @@ void frmdivisionsubjectexamavg::cmdExport_Click()
         QStringLiteral("Class :") + cboClass->currentText().trimmed()
             + QStringLiteral("  Division :") + cboDivision->currentText().trimmed());
 }
+
+} // namespace analysis

@@ -2,6 +2,8 @@
 
 #include "analysis/ExamAnalysisScreen.h"
 
+namespace analysis {
+
 // The average mark of a class-division's present students in each chosen
 // subject, for each chosen exam of the year.
 class frmdivisionsubjectexamavg : public ExamAnalysisScreen
@@ -23,3 +25,5 @@ protected:
     bool markMissing(int exam, int subject) const override;
     QString markedSubjectRefusal(const QString &itemText) const override;
 };
+
+} // namespace analysis

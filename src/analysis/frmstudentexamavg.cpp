@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QHash>
 
-using namespace analysis;
+namespace analysis {
 
 frmstudentexamavg::frmstudentexamavg(QWidget *parent)
     : ExamAnalysisScreen(QStringLiteral("frmstudentexamavg"),
@@ -102,3 +102,5 @@ void frmstudentexamavg::cmdExport_Click()
             + QStringLiteral(" Division : ") + cboDivision->currentText()
             + QStringLiteral(" Student Name :") + cbostudent->currentText().trimmed());
 }
+
+} // namespace analysis

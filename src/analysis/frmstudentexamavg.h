@@ -2,6 +2,8 @@
 
 #include "analysis/ExamAnalysisScreen.h"
 
+namespace analysis {
+
 // One student's marks in the chosen subjects for each chosen exam of the
 // year, with the mean of each subject over the exams below them.
 class frmstudentexamavg : public ExamAnalysisScreen
@@ -27,3 +29,5 @@ protected:
     void afterBuild(const QList<analysis::SubjectValue> &shown) override { TotalAverage(shown); }
     bool markMissing(int exam, int subject) const override;
 };
+
+} // namespace analysis

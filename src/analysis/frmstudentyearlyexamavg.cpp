@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 
-using namespace analysis;
+namespace analysis {
 
 namespace {
 
@@ -349,3 +349,5 @@ void frmstudentyearlyexamavg::cmdCancel_Click()
     LoadClasses();
     resetResult();
 }
+
+} // namespace analysis

@@ -2,6 +2,8 @@
 
 #include "analysis/AnalysisScreen.h"
 
+namespace analysis {
+
 // One student's marks in one exam, side by side for the academic years in
 // which the student was placed in a class-division.
 class frmstudentyearlyexamavg : public AnalysisScreen
@@ -49,3 +51,5 @@ private:
     bool mblnSkipYearSelectAll = false;
     bool mblnNoChartData = false;
 };
+
+} // namespace analysis

@@ -27,6 +27,6 @@ void RegisterAllForms()
     RegisterMarkForms();
     RegisterRankForms();
     RegisterReportForms();
-    RegisterAnalysisForms();
+    analysis::RegisterAnalysisForms();
     averagelists::RegisterAverageForms();
 }

@@ -41,7 +41,7 @@ protected:
     {
         startFolder();
         if (!screenkit::IsFormRegistered(QStringLiteral("frmstudentexamavg")))
-            RegisterAnalysisForms();
+            analysis::RegisterAnalysisForms();
         platform::setWorkbookWriter(&m_workbooks);
         platform::setFileOpener([](const QString &) { return true; });
         m_workbooks.workbooks.clear();
@@ -203,9 +203,9 @@ protected:
     }
 
     // ---- The chart
-    frmStudentExamAvgChart *chartWindow() const
+    analysis::frmStudentExamAvgChart *chartWindow() const
     {
-        return qobject_cast<frmStudentExamAvgChart *>(
+        return qobject_cast<analysis::frmStudentExamAvgChart *>(
             screenkit::LoadedForm(QStringLiteral("frmStudentExamAvgChart")));
     }
     // The chart table (a temporary table of the main connection) as rows of

@@ -47,7 +47,7 @@ private slots:
 
 private:
     // The exams of X-A charted from the division's comparison screen.
-    frmStudentExamAvgChart *openChart()
+    analysis::frmStudentExamAvgChart *openChart()
     {
         if (!open("frmdivisionsubjectexamavg"))
             return nullptr;
@@ -178,7 +178,7 @@ void tst_chartwindow::chartOverWorkingArea()
     for (const bool bars : { true, false }) {
         m_ui.child<QRadioButton>(bars ? "optBarGrph" : "optLineGrph")->setChecked(true);
         m_ui.click("cmdChart");
-        frmStudentExamAvgChart *chart = chartWindow();
+        analysis::frmStudentExamAvgChart *chart = chartWindow();
         QVERIFY(chart && chart->isVisible() && chart->isWindow());
         settle();
 
@@ -220,7 +220,7 @@ void tst_chartwindow::chartStaysAboveTheMainWindow()
     screenkit::SetMainWindowHost(&host);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
-    frmStudentExamAvgChart *chart = openChart();
+    analysis::frmStudentExamAvgChart *chart = openChart();
     QVERIFY(chart && chart->isVisible());
     QCOMPARE(texts(), QStringList());
 
@@ -269,7 +269,7 @@ void tst_chartwindow::printSaysWhenNoPrinterOpens()
             return nullptr;
         return std::make_unique<QPdfWriter>(file);
     });
-    frmStudentExamAvgChart *chart = openChart();
+    analysis::frmStudentExamAvgChart *chart = openChart();
     QVERIFY(chart && chart->isVisible());
     clearMessages();
 

@@ -209,14 +209,14 @@ void tst_examaverages::chartTableAndWindow()
     m_ui.click("cmdChart");
     QCOMPARE(chartColumns(), QStringList({ "ExamName", "ENG", "MAT" }));
     QCOMPARE(chartRows(), QStringList({ "TERM 1|43.67|10.12", "TERM 2|10.38|0" }));
-    frmStudentExamAvgChart *chart = chartWindow();
+    analysis::frmStudentExamAvgChart *chart = chartWindow();
     QVERIFY(chart);
     QVERIFY(chart->isVisible());
     QVERIFY(chart->isWindow());
     QCOMPARE(chart->chartTitle(), QString("Classwise Comparison For Multiple Exams Marks"));
     QCOMPARE(chart->categoryAxisTitle(), QString("EXAMS"));
     QCOMPARE(chart->valueAxisTitle(), QString("MARKS"));
-    QCOMPARE(chart->chartType(), int(frmStudentExamAvgChart::LineChart));
+    QCOMPARE(chart->chartType(), int(analysis::frmStudentExamAvgChart::LineChart));
     QCOMPARE(chart->chartData().rows.size(), 2);
     QCOMPARE(chart->chartData().seriesColumns, QStringList({ "ENG", "MAT" }));
 }
@@ -270,7 +270,7 @@ void tst_examaverages::insideTheMainWindow()
     chooseAll();
     m_ui.click("cmdView");
     m_ui.click("cmdChart");
-    frmStudentExamAvgChart *chart = chartWindow();
+    analysis::frmStudentExamAvgChart *chart = chartWindow();
     QVERIFY(chart);
     QVERIFY(chart->isWindow());
     QCOMPARE(chart->window(), static_cast<QWidget *>(chart));

@@ -47,7 +47,7 @@ void tst_identicalnames::init()
         RegisterRankForms();
         students::RegisterStudentForms();
         students::RegisterAdmissionForms();
-        RegisterAnalysisForms();
+        analysis::RegisterAnalysisForms();
         RegisterMarkForms();
     }
     // Class X, division A, one subject of one exam, its grade bands.
