@@ -5,6 +5,8 @@
 #include "classes/frmMasClassSectionEntry.h"
 #include "screenkit/ChildForms.h"
 
+namespace classes {
+
 void RegisterClassForms()
 {
     screenkit::RegisterForm(
@@ -14,3 +16,5 @@ void RegisterClassForms()
     screenkit::RegisterForm(QStringLiteral("frmClassSubjectTeacherTransfer"),
         [] { return new frmClassSubjectTeacherTransfer; });
 }
+
+} // namespace classes

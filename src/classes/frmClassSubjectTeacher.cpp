@@ -31,7 +31,7 @@
 
 #include <utility>
 
-using namespace classes;
+namespace classes {
 
 namespace {
 
@@ -1130,3 +1130,5 @@ void frmClassSubjectTeacher::cmdDelete_Click()
     cmdCancel_Click();
     platform::MsgBox(QStringLiteral("Record Deleted"));
 }
+
+} // namespace classes

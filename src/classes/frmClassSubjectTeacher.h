@@ -15,6 +15,8 @@ class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
 
+namespace classes {
+
 // The subject allotment of one class-division in the current academic year:
 // subjects, teachers, maximum and allowed marks, rank flags and order, edited
 // in a grid through six floating editors and saved as one set.
@@ -125,3 +127,5 @@ private:
     // replaces only this one.
     common::ShownSet m_shown;
 };
+
+} // namespace classes

@@ -26,7 +26,7 @@
 
 #include <algorithm>
 
-using namespace classes;
+namespace classes {
 
 namespace {
 
@@ -650,3 +650,5 @@ void frmClassSubjectTeacherTransfer::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace classes

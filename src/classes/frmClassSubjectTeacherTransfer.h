@@ -11,6 +11,8 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
+namespace classes {
+
 // Copies the subject allotment of one class-division of the current academic
 // year to another class-division of the current or the following year,
 // replacing whatever the target had.
@@ -87,3 +89,5 @@ private:
     // the copy replaces only that set.
     QList<classes::CopyTarget> m_targets;
 };
+
+} // namespace classes

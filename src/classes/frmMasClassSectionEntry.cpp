@@ -21,7 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace classes;
+namespace classes {
 
 namespace {
 
@@ -807,3 +807,5 @@ void frmMasClassSectionEntry::ReArrangeClassOrder()
     }
     platform::MsgBox(QStringLiteral("Re-Arrange Class Order"));
 }
+
+} // namespace classes

@@ -16,6 +16,8 @@ class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
 
+namespace classes {
+
 // Class and division entry: every class in one grid, the divisions of the
 // current class in a second one, edited through floating editors laid over
 // the cells. Nothing reaches the database before Save, which writes the grid
@@ -114,3 +116,5 @@ private:
     bool mblnEditMode = false;
     bool mblnNameRefused = false;
 };
+
+} // namespace classes

@@ -20,7 +20,7 @@ void RegisterAllForms()
     RegisterMasterForms();
     RegisterSetupForms();
     RegisterWorkingDateForms();
-    RegisterClassForms();
+    classes::RegisterClassForms();
     students::RegisterStudentForms();
     students::RegisterAdmissionForms();
     security::RegisterSecurityForms();

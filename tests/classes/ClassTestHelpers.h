@@ -39,7 +39,7 @@ protected:
         m_folder = std::make_unique<TestProgramFolder>();
         QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
         if (!screenkit::IsFormRegistered(QStringLiteral("frmMasClassSectionEntry")))
-            RegisterClassForms();
+            classes::RegisterClassForms();
         QCOMPARE(exec("INSERT INTO AcademicYearSetup VALUES (1, 2024, 2025, '2024-06-01', "
                       "'2025-05-31', 'A', 'N', 1)"),
             QString());

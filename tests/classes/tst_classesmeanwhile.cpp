@@ -42,12 +42,13 @@ private:
     }
     // The entry opened on a first entry (New) or, with X and IX stored, on
     // an edit; the help frame closed first. Null when it cannot be.
-    frmMasClassSectionEntry *startEntry(bool firstEntry)
+    classes::frmMasClassSectionEntry *startEntry(bool firstEntry)
     {
         if (!firstEntry
             && (!addClass(1, "X", 1, 1).isEmpty() || !addClass(2, "IX", 1, 2).isEmpty()))
             return nullptr;
-        auto *screen = qobject_cast<frmMasClassSectionEntry *>(open("frmMasClassSectionEntry"));
+        auto *screen
+            = qobject_cast<classes::frmMasClassSectionEntry *>(open("frmMasClassSectionEntry"));
         if (screen) {
             m_ui.click("cmdClose");
             m_ui.click(firstEntry ? "cmdNew" : "cmdEdit");

@@ -66,7 +66,7 @@ private:
 // different subject before Save.
 void tst_changedmeanwhile::allotmentOfOtherSubjectsIsNotMerged()
 {
-    auto *screen = qobject_cast<frmClassSubjectTeacher *>(open("frmClassSubjectTeacher"));
+    auto *screen = qobject_cast<classes::frmClassSubjectTeacher *>(open("frmClassSubjectTeacher"));
     QVERIFY(screen);
     m_ui.click("cmdNew");
     m_ui.pick("cboClass", "X");
@@ -88,7 +88,7 @@ void tst_changedmeanwhile::allotmentOfOtherSubjectsIsNotMerged()
     QCOMPARE(m_folder->joinedRows("SELECT SubjectCode || ':' || SlNo FROM ClassSubjectTeacher "
                                   "WHERE ClassCode = 1 AND DivisionCode = 2 ORDER BY SlNo"),
         QString("2:1"));
-    QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Adding);
+    QCOMPARE(screen->state(), classes::frmClassSubjectTeacher::State::Adding);
     QCOMPARE(column("msgDetails", 1).first(), QString("Maths"));
 }
 

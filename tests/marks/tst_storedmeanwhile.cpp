@@ -40,7 +40,7 @@ private:
 
 void tst_storedmeanwhile::allotment()
 {
-    auto *screen = qobject_cast<frmClassSubjectTeacher *>(open("frmClassSubjectTeacher"));
+    auto *screen = qobject_cast<classes::frmClassSubjectTeacher *>(open("frmClassSubjectTeacher"));
     QVERIFY(screen);
     m_ui.click("cmdNew");
     m_ui.pick("cboClass", "X");
@@ -56,7 +56,7 @@ void tst_storedmeanwhile::allotment()
 
     saveRefusedWith("'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division");
     QCOMPARE(count("SELECT count(*) FROM ClassSubjectTeacher WHERE DivisionCode = 2"), 1);
-    QCOMPARE(screen->state(), frmClassSubjectTeacher::State::Adding);
+    QCOMPARE(screen->state(), classes::frmClassSubjectTeacher::State::Adding);
     QCOMPARE(column("msgDetails", 3).first(), QString("100"));
 }
 

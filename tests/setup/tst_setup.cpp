@@ -891,7 +891,7 @@ void tst_setup::yearLeftWithoutWorkingDateOpensCalendar()
 // Save would write last year's grid into the year the run had moved to.
 void tst_setup::yearMoveBesideAnOpenAllotmentIsRefused()
 {
-    RegisterClassForms();
+    classes::RegisterClassForms();
     start([](TestProgramFolder &f) {
         addSchool(f, QStringLiteral("Jun"));
         addYear(f, 1, 2024, 6, true);
