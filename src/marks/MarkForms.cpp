@@ -5,6 +5,8 @@
 #include "marks/frmexammarkentry.h"
 #include "screenkit/ChildForms.h"
 
+namespace marks {
+
 void RegisterMarkForms()
 {
     screenkit::RegisterForm(
@@ -14,3 +16,5 @@ void RegisterMarkForms()
     screenkit::RegisterForm(
         QStringLiteral("frmClassRankTransferSetup"), [] { return new frmClassRankTransferSetup; });
 }
+
+} // namespace marks

@@ -22,7 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace marks;
+namespace marks {
 
 namespace {
 
@@ -641,3 +641,5 @@ void frmClassRankSetup::cmdDelete_Click()
     cmdCancel_Click();
     platform::MsgBox(QStringLiteral("Record Deleted"));
 }
+
+} // namespace marks

@@ -12,6 +12,8 @@ class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
 
+namespace marks {
+
 // The grade bands of one class-division for one exam in the current
 // academic year: from the highest total average down to the zero band,
 // typed in a grid through three floating editors and saved as one setup.
@@ -93,3 +95,5 @@ private:
     // shown: Edit's Save and Delete write only while they are still so.
     common::ShownSet m_shown;
 };
+
+} // namespace marks

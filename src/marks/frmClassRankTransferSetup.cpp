@@ -29,8 +29,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace marks {
+
 using namespace classes;
-using namespace marks;
 
 namespace {
 
@@ -702,3 +703,5 @@ void frmClassRankTransferSetup::cmdAddExam_Click()
 {
     screenkit::ShowChildForm(QStringLiteral("frmexamnamemaster"));
 }
+
+} // namespace marks

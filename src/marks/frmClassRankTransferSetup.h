@@ -14,6 +14,8 @@ class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
 
+namespace marks {
+
 // Copies the grade bands of one exam and class-division of the current year
 // to ticked divisions of a class, for an exam of the current or the next
 // academic year. Divisions that already have bands there are marked and
@@ -104,3 +106,5 @@ private:
     // listed: the copy goes only to divisions that still hold none.
     QList<classes::CopyTarget> m_targets;
 };
+
+} // namespace marks

@@ -30,7 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace marks;
+namespace marks {
 
 namespace {
 
@@ -1150,3 +1150,5 @@ void frmexammarkentry::cmdDelete_Click()
     }
     platform::MsgBox(QStringLiteral("Record Deleted"));
 }
+
+} // namespace marks

@@ -16,6 +16,8 @@ class QRadioButton;
 class QTableWidget;
 class QVBoxLayout;
 
+namespace marks {
+
 // Marks of one exam for one class-division of the current academic year,
 // entered by subject (every student) or by student (every subject) with
 // present or absent, and saved or deleted as one whole mark set.
@@ -145,3 +147,5 @@ private:
     // it: its next choice was made in the open list.
     bool m_listOpened = false;
 };
+
+} // namespace marks

@@ -24,7 +24,7 @@ void RegisterAllForms()
     students::RegisterStudentForms();
     students::RegisterAdmissionForms();
     security::RegisterSecurityForms();
-    RegisterMarkForms();
+    marks::RegisterMarkForms();
     RegisterRankForms();
     RegisterReportForms();
     analysis::RegisterAnalysisForms();

@@ -24,7 +24,7 @@ protected:
     {
         startFolder();
         if (!screenkit::IsFormRegistered(QStringLiteral("frmexammarkentry")))
-            RegisterMarkForms();
+            marks::RegisterMarkForms();
         QCOMPARE(addClass(1, "X", 2, 1), QString());
         QCOMPARE(addClass(2, "IX", 1, 2), QString());
         QCOMPARE(addExam(1, "Mid Term", 1), QString());

@@ -121,7 +121,7 @@ void tst_changedmeanwhile::markSetOnChangedAllotment()
     QFETCH(QString, change);
     QFETCH(QString, message);
     QFETCH(int, row);
-    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    auto *screen = qobject_cast<marks::frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
     typeMarkSet(bySubject, "Asha(A1)");
     QCOMPARE(exec(change), QString());
@@ -130,7 +130,7 @@ void tst_changedmeanwhile::markSetOnChangedAllotment()
     m_ui.click("cmdSave");
     QCOMPARE(texts(), QStringList({ message }));
     QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 0);
-    QCOMPARE(screen->state(), frmexammarkentry::State::Adding);
+    QCOMPARE(screen->state(), marks::frmexammarkentry::State::Adding);
     QVERIFY(m_ui.enabled("cmdSave"));
     if (row >= 0) {
         QVERIFY(visible("txtmarkobtained"));
@@ -168,7 +168,7 @@ void tst_changedmeanwhile::markSetOfStudentMovedOut()
 {
     QFETCH(bool, bySubject);
     QFETCH(QString, change);
-    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    auto *screen = qobject_cast<marks::frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
     typeMarkSet(bySubject, "Bala(A2)");
     QCOMPARE(exec(change), QString());
@@ -176,7 +176,7 @@ void tst_changedmeanwhile::markSetOfStudentMovedOut()
     clearMessages();
     m_ui.click("cmdSave");
     QCOMPARE(count("SELECT count(*) FROM MarkMaster"), 0);
-    QCOMPARE(screen->state(), frmexammarkentry::State::Adding);
+    QCOMPARE(screen->state(), marks::frmexammarkentry::State::Adding);
     if (!bySubject) {
         QCOMPARE(texts(),
             QStringList({ "The Selected Student Is No Longer In The Selected Class-Division. "
@@ -264,10 +264,10 @@ void tst_changedmeanwhile::shownMarkSetChangedMeanwhile()
     QCOMPARE(storeMark(1, 2, 35), QString());
     QCOMPARE(storeMark(1, 3, 30), QString());
     QCOMPARE(storeMark(2, 3, 45), QString());
-    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    auto *screen = qobject_cast<marks::frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
     showStoredSet(bySubject, bySubject ? "English" : "Asha(A1)");
-    QCOMPARE(screen->state(), frmexammarkentry::State::Viewing);
+    QCOMPARE(screen->state(), marks::frmexammarkentry::State::Viewing);
     const QString typed = bySubject ? "31" : "41";
     if (button == "cmdSave") {
         m_ui.click("cmdEdit");
@@ -290,13 +290,14 @@ void tst_changedmeanwhile::shownMarkSetChangedMeanwhile()
     QCOMPARE(texts(), said);
     QCOMPARE(storedMarks("1 = 1"), stored);
     if (!refused) {
-        QCOMPARE(screen->state(), frmexammarkentry::State::Idle);
+        QCOMPARE(screen->state(), marks::frmexammarkentry::State::Idle);
         return;
     }
     QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Exclamation);
     // The entry stays as it was, for the user to view the set again.
     QCOMPARE(screen->state(),
-        button == "cmdSave" ? frmexammarkentry::State::Editing : frmexammarkentry::State::Viewing);
+        button == "cmdSave" ? marks::frmexammarkentry::State::Editing
+                            : marks::frmexammarkentry::State::Viewing);
     QCOMPARE(column("msgDetails", 2).first(),
         button == "cmdSave" ? typed : QString(bySubject ? "30" : "40"));
 }
@@ -350,7 +351,7 @@ void tst_changedmeanwhile::changedBeforeThePick()
         for (const QString &sql : hindiAllotted())
             QCOMPARE(exec(sql), QString());
     }
-    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    auto *screen = qobject_cast<marks::frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
     m_ui.click("cmdNew");
     choose();
@@ -382,7 +383,7 @@ void tst_changedmeanwhile::changedBeforeThePick()
 
     answer(platform::MsgAnswer::Yes);
     pickAndLeave(bySubject ? "dbcSubject" : "dbcStudent", bySubject ? "English" : "Asha(A1)");
-    QCOMPARE(screen->state(), frmexammarkentry::State::Viewing);
+    QCOMPARE(screen->state(), marks::frmexammarkentry::State::Viewing);
     QCOMPARE(column("msgDetails", 1), names << "");
     QCOMPARE(column("msgDetails", 2), marks << "");
     clearMessages();
@@ -396,7 +397,7 @@ void tst_changedmeanwhile::changedBeforeThePick()
     m_ui.click(button);
     QCOMPARE(texts().last(), QString(button == "cmdSave" ? "Record Updated" : "Record Deleted"));
     QCOMPARE(storedMarks("ExamCode = 1"), stored);
-    QCOMPARE(screen->state(), frmexammarkentry::State::Idle);
+    QCOMPARE(screen->state(), marks::frmexammarkentry::State::Idle);
 }
 
 // Asha's History mark of a subject no longer allotted is no row of her
@@ -440,7 +441,7 @@ void tst_changedmeanwhile::markSetOfSubjectGivenToAnotherTeacher()
     QFETCH(bool, bySubject);
     QFETCH(bool, stored);
     QFETCH(QString, marks);
-    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    auto *screen = qobject_cast<marks::frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
     if (stored) {
         storeAshaAndBala();

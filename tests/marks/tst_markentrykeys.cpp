@@ -191,7 +191,7 @@ void tst_markentrykeys::chosenInTheOpenList()
 void tst_markentrykeys::storedSetChosenInTheOpenList()
 {
     QCOMPARE(storeMark(2, 3, 45), QString());
-    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    auto *screen = qobject_cast<marks::frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
     m_ui.click("cmdNew");
     chooseDivisionByKeys();
@@ -200,7 +200,7 @@ void tst_markentrykeys::storedSetChosenInTheOpenList()
     QCOMPARE(texts(),
         QStringList({ "Marks Are Already Entered For This Subject. Do You Want To "
                       "View/Edit/Delete The Details ?" }));
-    QCOMPARE(screen->state(), frmexammarkentry::State::Viewing);
+    QCOMPARE(screen->state(), marks::frmexammarkentry::State::Viewing);
     QTRY_COMPARE(focusName(), QString("cmdEdit"));
     QCOMPARE(column("msgDetails", 2).mid(0, 3), QStringList({ "", "45", "" }));
 }

@@ -75,7 +75,7 @@ void tst_storedmeanwhile::gradeBands()
 
 void tst_storedmeanwhile::markSet()
 {
-    auto *screen = qobject_cast<frmexammarkentry *>(open("frmexammarkentry"));
+    auto *screen = qobject_cast<marks::frmexammarkentry *>(open("frmexammarkentry"));
     QVERIFY(screen);
     m_ui.click("cmdNew");
     choose();
@@ -87,7 +87,7 @@ void tst_storedmeanwhile::markSet()
 
     saveRefusedWith("Marks Are Already Entered For This Subject");
     QCOMPARE(storedMarks("1 = 1"), QString("1/1:40.0:P:1:1"));
-    QCOMPARE(screen->state(), frmexammarkentry::State::Adding);
+    QCOMPARE(screen->state(), marks::frmexammarkentry::State::Adding);
     QCOMPARE(column("msgDetails", 2).mid(0, 2), QStringList({ "50", "60" }));
 }
 

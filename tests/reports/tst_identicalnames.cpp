@@ -48,7 +48,7 @@ void tst_identicalnames::init()
         students::RegisterStudentForms();
         students::RegisterAdmissionForms();
         analysis::RegisterAnalysisForms();
-        RegisterMarkForms();
+        marks::RegisterMarkForms();
     }
     // Class X, division A, one subject of one exam, its grade bands.
     QCOMPARE(addClass(1, "X", 1, 1), QString());
