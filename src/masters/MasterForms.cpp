@@ -10,6 +10,8 @@
 #include "masters/frmexamnamemaster.h"
 #include "screenkit/ChildForms.h"
 
+namespace masters {
+
 void RegisterMasterForms()
 {
     screenkit::RegisterForm(
@@ -29,3 +31,5 @@ void RegisterMasterForms()
     screenkit::RegisterForm(
         QStringLiteral("frmTeacherSearch"), [] { return new frmTeacherSearch; });
 }
+
+} // namespace masters

@@ -2,6 +2,8 @@
 
 #include "masters/MasterRules.h"
 
+namespace masters {
+
 namespace {
 
 const char kList[] = "SELECT BloodGroupCode, BloodGroupName AS \"Blood Group Name\" "
@@ -50,3 +52,5 @@ frmMasBloodGroupMaster::frmMasBloodGroupMaster(QWidget *parent)
     : SingleNameMaster(description(), parent)
 {
 }
+
+} // namespace masters

@@ -2,6 +2,8 @@
 
 #include "screenkit/SingleNameMaster.h"
 
+namespace masters {
+
 // The blood groups offered by the teacher and student records.
 class frmMasBloodGroupMaster final : public screenkit::SingleNameMaster
 {
@@ -10,3 +12,5 @@ class frmMasBloodGroupMaster final : public screenkit::SingleNameMaster
 public:
     explicit frmMasBloodGroupMaster(QWidget *parent = nullptr);
 };
+
+} // namespace masters

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+namespace masters {
+
 namespace {
 
 const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
@@ -151,3 +153,5 @@ bool frmMasCityMaster::eventFilter(QObject *watched, QEvent *event)
         cmdAddStateName_LostFocus();
     return MasterScreen::eventFilter(watched, event);
 }
+
+} // namespace masters

@@ -6,6 +6,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace masters {
+
 // The cities, each within one state.
 class frmMasCityMaster final : public screenkit::MasterScreen
 {
@@ -33,3 +35,5 @@ private:
     QPushButton *cmdAddStateName = nullptr;
     QLineEdit *txtSearchCityName = nullptr;
 };
+
+} // namespace masters

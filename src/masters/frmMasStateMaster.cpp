@@ -2,6 +2,8 @@
 
 #include "masters/MasterRules.h"
 
+namespace masters {
+
 namespace {
 
 const char kList[] = "SELECT StateName AS \"State Name\", StateCode FROM StateMaster "
@@ -49,3 +51,5 @@ frmMasStateMaster::frmMasStateMaster(QWidget *parent)
     : SingleNameMaster(description(), parent)
 {
 }
+
+} // namespace masters

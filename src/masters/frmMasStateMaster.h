@@ -2,6 +2,8 @@
 
 #include "screenkit/SingleNameMaster.h"
 
+namespace masters {
+
 // The states, to which cities belong.
 class frmMasStateMaster final : public screenkit::SingleNameMaster
 {
@@ -10,3 +12,5 @@ class frmMasStateMaster final : public screenkit::SingleNameMaster
 public:
     explicit frmMasStateMaster(QWidget *parent = nullptr);
 };
+
+} // namespace masters

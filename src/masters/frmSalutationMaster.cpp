@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+namespace masters {
+
 namespace {
 
 // Every row is listed, the code-0 one too; the pick passes it over.
@@ -67,3 +69,5 @@ QVariantMap frmSalutationMaster::duplicateValues() const
 {
     return { { "editing", isEditing() ? 1 : 0 }, { "picked", m_pickedName.toUpper() } };
 }
+
+} // namespace masters

@@ -2,6 +2,8 @@
 
 #include "screenkit/SingleNameMaster.h"
 
+namespace masters {
+
 // The salutations put before a teacher's name.
 class frmSalutationMaster final : public screenkit::SingleNameMaster
 {
@@ -16,3 +18,5 @@ private:
 
     QString m_pickedName; // the name as picked; the duplicate test in Edit leaves it out
 };
+
+} // namespace masters

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+namespace masters {
+
 namespace {
 
 const char kList[] = "SELECT SubjectName AS \"Subject Name\", SubjectShortName AS \"Short Name\", "
@@ -99,3 +101,5 @@ common::DbResult frmSubjectMaster::deleteEntry()
 {
     return common::execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }
+
+} // namespace masters

@@ -4,6 +4,8 @@
 
 class QLineEdit;
 
+namespace masters {
+
 // The subjects, each with a short name of letters that other screens use as
 // a label and in the column names of their work tables.
 class frmSubjectMaster final : public screenkit::MasterScreen
@@ -25,3 +27,5 @@ private:
     QLineEdit *txtSubjectShort = nullptr;
     QLineEdit *txtSubjectNameSearch = nullptr;
 };
+
+} // namespace masters

@@ -27,6 +27,8 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
+namespace masters {
+
 namespace {
 
 const char kSalutations[] = "SELECT SalutationCode, SalutationName FROM SalutationMaster "
@@ -578,3 +580,5 @@ void frmTeacherMaster::LoadData()
     txtQualification->setText(field("Qualification").toString());
     selectCode(intOldTeacherCode);
 }
+
+} // namespace masters

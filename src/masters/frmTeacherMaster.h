@@ -11,6 +11,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace masters {
+
 // The school's teachers, one personal record each. A teacher is brought onto
 // the screen by the teacher search, which sets intOldTeacherCode and calls
 // LoadData.
@@ -87,3 +89,5 @@ private:
     QPushButton *cmdSearch = nullptr;
     QWidget *fraMain = nullptr;
 };
+
+} // namespace masters

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace masters {
+
 namespace {
 
 // A city's state shows empty for the code-0 state; a teacher without a city
@@ -247,3 +249,5 @@ void frmTeacherSearch::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace masters

@@ -9,6 +9,8 @@ class QSqlQueryModel;
 class QTableView;
 class QVBoxLayout;
 
+namespace masters {
+
 // Finds teachers by part of their name and of their city's name and hands
 // the picked one to the Teacher Master.
 class frmTeacherSearch final : public screenkit::ChildForm
@@ -45,3 +47,5 @@ private:
     QSqlQueryModel *m_listModel = nullptr;
     bool m_gridUserMove = false;
 };
+
+} // namespace masters

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+namespace masters {
+
 namespace {
 
 const char kList[] = "SELECT ExamName AS \"Exam Name\", ExamOrder AS \"Exam Order\", ExamCode "
@@ -113,3 +115,5 @@ common::DbResult frmexamnamemaster::deleteEntry()
 {
     return common::execute(QString::fromLatin1(kDelete), { { "code", pickedCode() } });
 }
+
+} // namespace masters

@@ -4,6 +4,8 @@
 
 class QLineEdit;
 
+namespace masters {
+
 // The exams, with the order in which every screen lists them.
 class frmexamnamemaster final : public screenkit::MasterScreen
 {
@@ -26,3 +28,5 @@ private:
     QLineEdit *txtExamOrder = nullptr;
     QLineEdit *txtExamNameSearch = nullptr;
 };
+
+} // namespace masters

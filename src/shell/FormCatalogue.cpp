@@ -17,7 +17,7 @@
 void RegisterAllForms()
 {
     RegisterShellForms();
-    RegisterMasterForms();
+    masters::RegisterMasterForms();
     RegisterSetupForms();
     RegisterWorkingDateForms();
     classes::RegisterClassForms();

@@ -18,7 +18,7 @@
 inline QWidget *openScreen(const QString &formName)
 {
     if (!screenkit::IsFormRegistered(formName))
-        RegisterMasterForms();
+        masters::RegisterMasterForms();
     return openActiveScreen(formName);
 }
 

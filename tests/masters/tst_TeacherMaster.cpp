@@ -116,7 +116,7 @@ void tst_TeacherMaster::setDate(const QString &name, const QDate &date)
 
 void tst_TeacherMaster::bringTeacher(const QString &name)
 {
-    auto *teacher = static_cast<frmTeacherMaster *>(m_screen);
+    auto *teacher = static_cast<masters::frmTeacherMaster *>(m_screen);
     teacher->intOldTeacherCode
         = m_folder
               ->scalar("SELECT TeacherCode FROM TeacherMaster WHERE TeacherName = :n",
@@ -538,7 +538,7 @@ void tst_TeacherMaster::searchHandsTheTeacherOver()
     settle();
     QVERIFY(!screenkit::LoadedForm("frmTeacherSearch"));
 
-    auto *teacher = static_cast<frmTeacherMaster *>(m_screen);
+    auto *teacher = static_cast<masters::frmTeacherMaster *>(m_screen);
     QCOMPARE(teacher->intOldTeacherCode, 1);
     QCOMPARE(stateOf(m_screen), MasterState::Selected);
     QCOMPARE(m_ui.child<QComboBox>("cboPrefix")->currentText(), QStringLiteral("Mrs"));

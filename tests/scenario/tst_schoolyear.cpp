@@ -934,7 +934,7 @@ void tst_schoolyear::step15b_mastersInUseStay()
             QCOMPARE(lastText(), QStringLiteral("Do You Want To Edit/Delete ?"));
         } else {
             // The teacher is brought in as the teacher search hands one over.
-            auto *teacher = qobject_cast<frmTeacherMaster *>(m_ui.screen());
+            auto *teacher = qobject_cast<masters::frmTeacherMaster *>(m_ui.screen());
             QVERIFY(teacher);
             teacher->intOldTeacherCode = scalar(
                 "SELECT TeacherCode FROM TeacherMaster WHERE TeacherName = :n",

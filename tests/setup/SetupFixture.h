@@ -43,7 +43,7 @@ class SetupFixture
 protected:
     void start(const std::function<void(TestProgramFolder &)> &seed = {})
     {
-        RegisterMasterForms();
+        masters::RegisterMasterForms();
         RegisterSetupForms();
         m_folder = std::make_unique<TestProgramFolder>();
         QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));

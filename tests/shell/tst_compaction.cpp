@@ -545,7 +545,7 @@ void tst_compaction::writtenDuringCompaction_mainFileStays()
 
 void tst_compaction::openScreens_readAgainAfterwards()
 {
-    RegisterMasterForms();
+    masters::RegisterMasterForms();
     mdiScorelens *main = start();
     QVERIFY(main);
     fillAndEmpty();

@@ -55,7 +55,7 @@ protected:
     void startFolder()
     {
         if (!screenkit::IsFormRegistered(QStringLiteral("frmMasStudentMaster"))) {
-            RegisterMasterForms();
+            masters::RegisterMasterForms();
             students::RegisterStudentForms();
         }
         if (!screenkit::IsFormRegistered(QStringLiteral("frmUtilOptions")))
