@@ -1,4 +1,8 @@
 #pragma once
 
+namespace ranklist {
+
 // Registers the rank list preparation screen.
 void RegisterRankForms();
+
+} // namespace ranklist

@@ -37,7 +37,7 @@
 
 #include <algorithm>
 
-using namespace ranklist;
+namespace ranklist {
 
 namespace {
 
@@ -391,13 +391,13 @@ void frmRankCalculation::buildButtons(QVBoxLayout *layout)
 {
     // The button bar; Total Details sits beside it.
     auto *bottom = new QHBoxLayout;
-    cmdTotalDetails
-        = ::makeButton(QStringLiteral("cmdTotalDetails"), QStringLiteral(" Total Details"), this);
-    cmdPrintSetup = ::makeButton(
+    cmdTotalDetails = ranklist::makeButton(
+        QStringLiteral("cmdTotalDetails"), QStringLiteral(" Total Details"), this);
+    cmdPrintSetup = ranklist::makeButton(
         QStringLiteral("cmdPrintSetup"), QStringLiteral("     Print           Setup"), this);
     cmdPrintSetup->setEnabled(false);
     cmdPrintSetup->hide();
-    cmdupda = ::makeButton(QStringLiteral("cmdupda"), QStringLiteral("Cmdupda"), this);
+    cmdupda = ranklist::makeButton(QStringLiteral("cmdupda"), QStringLiteral("Cmdupda"), this);
     cmdupda->hide();
     bottom->addWidget(cmdTotalDetails);
     bottom->addStretch();
@@ -1498,3 +1498,5 @@ void frmRankCalculation::resizeEvent(QResizeEvent *event)
     if (Frame5 && Frame5->isVisible())
         placeSummaryPanel();
 }
+
+} // namespace ranklist

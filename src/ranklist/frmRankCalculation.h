@@ -23,6 +23,8 @@ class QRadioButton;
 class QTableWidget;
 class QVBoxLayout;
 
+namespace ranklist {
+
 // The rank list of one class for one exam over chosen divisions: computed,
 // shown in four orders with a grade summary, stored for the rank cards and
 // exported.
@@ -197,3 +199,5 @@ private:
     QFont m_measuredFont;
     bool m_quiet = false; // the program, not the user, is filling the lists
 };
+
+} // namespace ranklist

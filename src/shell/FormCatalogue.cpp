@@ -25,7 +25,7 @@ void RegisterAllForms()
     students::RegisterAdmissionForms();
     security::RegisterSecurityForms();
     marks::RegisterMarkForms();
-    RegisterRankForms();
+    ranklist::RegisterRankForms();
     RegisterReportForms();
     analysis::RegisterAnalysisForms();
     averagelists::RegisterAverageForms();

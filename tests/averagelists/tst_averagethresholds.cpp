@@ -400,7 +400,7 @@ void tst_averagethresholds::thresholdAsWritten()
     QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 2, 1, 0, 0, 'E', 1, NULL)"), QString());
     screenkit::UnloadAllForms();
     if (!screenkit::IsFormRegistered("frmRankCalculation"))
-        RegisterRankForms();
+        ranklist::RegisterRankForms();
     QVERIFY(open("frmRankCalculation"));
     m_ui.pick("Cboexamname", "Term 1");
     m_ui.pick("cboClass", "XI");

@@ -36,7 +36,7 @@ void tst_passmark::init()
 {
     startFolder();
     if (!screenkit::IsFormRegistered("frmRankCalculation"))
-        RegisterRankForms();
+        ranklist::RegisterRankForms();
     if (!screenkit::IsFormRegistered("frmRankCardPrinting"))
         RegisterReportForms();
 }

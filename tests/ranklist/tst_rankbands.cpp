@@ -39,7 +39,7 @@ void tst_rankbands::init()
 {
     startFolder();
     if (!screenkit::IsFormRegistered("frmRankCalculation"))
-        RegisterRankForms();
+        ranklist::RegisterRankForms();
 }
 
 void tst_rankbands::cleanup()

@@ -73,7 +73,7 @@ void tst_rankcolumns::init()
 {
     startFolder();
     if (!screenkit::IsFormRegistered("frmRankCalculation"))
-        RegisterRankForms();
+        ranklist::RegisterRankForms();
     m_host = new TestMainWindow({ 1024, 768 }, true);
     screenkit::SetMainWindowHost(m_host);
     m_host->window.show();

@@ -58,7 +58,7 @@ void tst_rankdivisions::init()
 {
     startFolder();
     if (!screenkit::IsFormRegistered("frmRankCalculation"))
-        RegisterRankForms();
+        ranklist::RegisterRankForms();
 }
 
 void tst_rankdivisions::cleanup()

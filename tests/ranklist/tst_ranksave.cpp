@@ -47,7 +47,7 @@ void tst_ranksave::init()
 {
     startFolder();
     if (!screenkit::IsFormRegistered("frmRankCalculation"))
-        RegisterRankForms();
+        ranklist::RegisterRankForms();
 }
 
 void tst_ranksave::cleanup()

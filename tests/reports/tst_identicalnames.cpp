@@ -44,7 +44,7 @@ void tst_identicalnames::init()
     if (!screenkit::IsFormRegistered(QStringLiteral("frmrptClassList"))) {
         RegisterReportForms();
         averagelists::RegisterAverageForms();
-        RegisterRankForms();
+        ranklist::RegisterRankForms();
         students::RegisterStudentForms();
         students::RegisterAdmissionForms();
         analysis::RegisterAnalysisForms();
