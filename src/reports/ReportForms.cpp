@@ -5,6 +5,8 @@
 #include "reports/frmrptClasssubjectteacher.h"
 #include "screenkit/ChildForms.h"
 
+namespace reports {
+
 void RegisterReportForms()
 {
     screenkit::RegisterForm(
@@ -13,3 +15,5 @@ void RegisterReportForms()
     screenkit::RegisterForm(
         QStringLiteral("frmrptClasssubjectteacher"), [] { return new frmrptClasssubjectteacher; });
 }
+
+} // namespace reports

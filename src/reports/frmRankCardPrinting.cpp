@@ -29,6 +29,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace reports {
+
 using reports::addCheckItem;
 using reports::makeCheckList;
 using reports::tickedCodes;
@@ -90,8 +92,6 @@ int studentOfRow(const QTableWidget *grid, int gridRow)
 }
 
 } // namespace
-
-namespace reports {
 
 platform::SheetModel RankCardSheet(const QTableWidget *grid, int lastRow, int lastCol)
 {
@@ -158,8 +158,6 @@ platform::SheetModel RankCardSheet(const QTableWidget *grid, int lastRow, int la
             sheet.style(row, column).bold = true;
     return sheet;
 }
-
-} // namespace reports
 
 frmRankCardPrinting::frmRankCardPrinting(QWidget *parent)
     : screenkit::ChildForm(QString::fromLatin1(kFormName), parent)
@@ -723,3 +721,5 @@ void frmRankCardPrinting::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace reports

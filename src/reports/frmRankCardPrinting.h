@@ -22,8 +22,6 @@ namespace reports {
 // `lastRow` and `lastCol` are the grid's last row and column indexes.
 platform::SheetModel RankCardSheet(const QTableWidget *grid, int lastRow, int lastCol);
 
-} // namespace reports
-
 // The rank cards of chosen students of one class-division for one or more
 // exams: one row per student and exam with the marks by subject and the
 // result stored by the rank list, exported as printable cards.
@@ -97,3 +95,5 @@ private:
     bool mblnSkipStudentSelectAll = false;
     bool m_quiet = false; // the screen, not the user, is changing ticks or lists
 };
+
+} // namespace reports

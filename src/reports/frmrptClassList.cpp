@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace reports {
+
 namespace {
 
 // The grid's widths, in pixels for the program's twelve twips.
@@ -368,3 +370,5 @@ void frmrptClassList::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace reports

@@ -11,6 +11,8 @@ class QRadioButton;
 class QTableWidget;
 class QVBoxLayout;
 
+namespace reports {
+
 // The students placed in one class and some of its divisions in the
 // current academic year, by admission number or by name, with its export.
 class frmrptClassList : public screenkit::ChildForm
@@ -61,3 +63,5 @@ private:
     bool mblnSkipDivisionSelectAll = false;
     bool m_quiet = false; // the screen, not the user, is changing the ticks
 };
+
+} // namespace reports

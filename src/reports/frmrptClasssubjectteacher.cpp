@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace reports {
+
 namespace {
 
 const char kCaption[] = "Classwise  Subject - Teacher - Marks Details";
@@ -45,8 +47,6 @@ constexpr int kGridTopRow = 7;
 constexpr double kWidthMargin = 2.5;
 
 } // namespace
-
-namespace reports {
 
 platform::SheetModel ClasswiseSheet(const QTableWidget *grid, int lastLine, int lastCol,
     const QString &heading, const QString &subHeading, const QDateTime &now)
@@ -140,8 +140,6 @@ platform::SheetModel ClasswiseSheet(const QTableWidget *grid, int lastLine, int 
             sheet.style(row, column).bold = true;
     return sheet;
 }
-
-} // namespace reports
 
 frmrptClasssubjectteacher::frmrptClasssubjectteacher(QWidget *parent)
     : screenkit::ChildForm(QStringLiteral("frmrptClasssubjectteacher"), parent)
@@ -523,3 +521,5 @@ void frmrptClasssubjectteacher::cmdExit_Click()
     Unload();
     screenkit::RefreshBackground();
 }
+
+} // namespace reports

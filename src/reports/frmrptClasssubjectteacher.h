@@ -22,8 +22,6 @@ namespace reports {
 platform::SheetModel ClasswiseSheet(const QTableWidget *grid, int lastLine, int lastCol,
     const QString &heading, const QString &subHeading, const QDateTime &now);
 
-} // namespace reports
-
 // The subjects, teachers, maximum marks, rank flags and display order of
 // every class-division, one class or one class-division in the current
 // academic year, with an export grouped by class-division.
@@ -81,3 +79,5 @@ private:
     int mintGroupCount = 0;
     bool m_quiet = false; // the screen, not the user, is changing the lists
 };
+
+} // namespace reports

@@ -26,7 +26,7 @@ void RegisterAllForms()
     security::RegisterSecurityForms();
     marks::RegisterMarkForms();
     ranklist::RegisterRankForms();
-    RegisterReportForms();
+    reports::RegisterReportForms();
     analysis::RegisterAnalysisForms();
     averagelists::RegisterAverageForms();
 }

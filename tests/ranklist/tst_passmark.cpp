@@ -38,7 +38,7 @@ void tst_passmark::init()
     if (!screenkit::IsFormRegistered("frmRankCalculation"))
         ranklist::RegisterRankForms();
     if (!screenkit::IsFormRegistered("frmRankCardPrinting"))
-        RegisterReportForms();
+        reports::RegisterReportForms();
 }
 
 void tst_passmark::cleanup()

@@ -42,7 +42,7 @@ void tst_identicalnames::init()
 {
     startFolder();
     if (!screenkit::IsFormRegistered(QStringLiteral("frmrptClassList"))) {
-        RegisterReportForms();
+        reports::RegisterReportForms();
         averagelists::RegisterAverageForms();
         ranklist::RegisterRankForms();
         students::RegisterStudentForms();

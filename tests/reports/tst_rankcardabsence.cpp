@@ -46,7 +46,7 @@ void tst_rankcardabsence::init()
 {
     startFolder();
     if (!screenkit::IsFormRegistered(QStringLiteral("frmRankCardPrinting")))
-        RegisterReportForms();
+        reports::RegisterReportForms();
     m_writer = RecordingWriter();
     platform::setWorkbookWriter(&m_writer);
 }

@@ -208,7 +208,7 @@ void tst_reports::init()
 {
     startFolder();
     if (!screenkit::IsFormRegistered(QStringLiteral("frmrptClassList")))
-        RegisterReportForms();
+        reports::RegisterReportForms();
     m_writer = RecordingWriter();
     platform::setWorkbookWriter(&m_writer);
     common::gstrHeaderSchoolName = QStringLiteral("Velmora Public School");
@@ -1013,7 +1013,8 @@ void tst_reports::classwise_view()
     QFETCH(int, groups);
 
     addClasswiseRows();
-    auto *screen = qobject_cast<frmrptClasssubjectteacher *>(open("frmrptClasssubjectteacher"));
+    auto *screen
+        = qobject_cast<reports::frmrptClasssubjectteacher *>(open("frmrptClasssubjectteacher"));
     QVERIFY(screen);
     if (!className.isEmpty()) {
         m_ui.child<QRadioButton>("optSpecificClass")->click();
