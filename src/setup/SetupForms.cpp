@@ -5,6 +5,8 @@
 #include "setup/frmMasAcademicYearSetup.h"
 #include "setup/frmMasSchoolSetup.h"
 
+namespace setup {
+
 void RegisterSetupForms()
 {
     screenkit::RegisterForm(
@@ -14,3 +16,5 @@ void RegisterSetupForms()
     screenkit::RegisterForm(
         QStringLiteral("frmMasAcademicYearChange"), [] { return new frmMasAcademicYearChange; });
 }
+
+} // namespace setup

@@ -5,6 +5,8 @@
 #include "setup/frmUtilApplicationDateSetup.h"
 #include "setup/frmUtilOptions.h"
 
+namespace setup {
+
 void RegisterWorkingDateForms()
 {
     screenkit::RegisterForm(QStringLiteral("frmUtilApplicationDateSetup"),
@@ -13,3 +15,5 @@ void RegisterWorkingDateForms()
         [] { return new frmUtilApplicationDateChange; });
     screenkit::RegisterForm(QStringLiteral("frmUtilOptions"), [] { return new frmUtilOptions; });
 }
+
+} // namespace setup

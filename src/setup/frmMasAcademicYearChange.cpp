@@ -23,7 +23,7 @@
 #include <QSqlError>
 #include <QVBoxLayout>
 
-using namespace setup;
+namespace setup {
 
 namespace {
 
@@ -258,3 +258,5 @@ bool frmMasAcademicYearChange::eventFilter(QObject *watched, QEvent *event)
     }
     return screenkit::ChildForm::eventFilter(watched, event);
 }
+
+} // namespace setup

@@ -8,6 +8,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace setup {
+
 // Switches the academic year the program works in for the rest of the run.
 // Nothing is written to the database: the next start works in the active
 // year again. It opens only when no other screen is open.
@@ -56,3 +58,5 @@ private:
     bool mblnActivated = false;
     bool m_validating = false;
 };
+
+} // namespace setup

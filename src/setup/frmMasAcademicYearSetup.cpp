@@ -37,7 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace setup;
+namespace setup {
 
 namespace {
 
@@ -709,3 +709,5 @@ bool frmMasAcademicYearSetup::eventFilter(QObject *watched, QEvent *event)
     }
     return screenkit::ChildForm::eventFilter(watched, event);
 }
+
+} // namespace setup

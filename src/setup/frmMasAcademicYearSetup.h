@@ -12,6 +12,8 @@ class QSqlQueryModel;
 class QTableView;
 class QVBoxLayout;
 
+namespace setup {
+
 // The school's academic years: the next year is added at the end, the last
 // one deleted, and the active flag moved between them. Only one workstation
 // at a time has this screen open, and it cannot be left while no year is
@@ -95,3 +97,5 @@ private:
     bool mblnLoaded = false;
     bool mblnScreenRegistered = false;
 };
+
+} // namespace setup

@@ -27,7 +27,7 @@
 #include <QSqlError>
 #include <QVBoxLayout>
 
-using namespace setup;
+namespace setup {
 
 namespace {
 
@@ -466,3 +466,5 @@ void frmMasSchoolSetup::Form_Unload()
     if (!mblnOpenFromAcademicYear && mblnLoaded)
         screenkit::EnableMainMenus();
 }
+
+} // namespace setup

@@ -10,6 +10,8 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+namespace setup {
+
 // The one school record: name, address, city and the month in which every
 // academic year of the school begins. On a first run the main window forces
 // this screen until a school is saved.
@@ -79,3 +81,5 @@ private:
     bool mblnLoaded = false;
     QString mstrStartMonth;
 };
+
+} // namespace setup

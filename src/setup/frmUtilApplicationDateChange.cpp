@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace setup {
+
 namespace {
 
 const char kFormName[] = "frmUtilApplicationDateChange";
@@ -229,3 +231,5 @@ void frmUtilApplicationDateChange::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace setup

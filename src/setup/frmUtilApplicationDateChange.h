@@ -9,6 +9,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
+namespace setup {
+
 // Moves the working date of this running program back to an earlier opened
 // day, within the days the user's login allows. Nothing is written to the
 // database. While it is open the main menus are hidden, and it refuses to
@@ -48,3 +50,5 @@ private:
     bool mblnActivated = false;
     bool m_settingDate = false;
 };
+
+} // namespace setup

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace setup {
+
 namespace {
 
 const char kFormName[] = "frmUtilApplicationDateSetup";
@@ -275,3 +277,5 @@ void frmUtilApplicationDateSetup::cmdExit_Click()
 {
     ExitForm();
 }
+
+} // namespace setup

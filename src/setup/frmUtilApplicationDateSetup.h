@@ -8,6 +8,8 @@ class QDateEdit;
 class QGroupBox;
 class QPushButton;
 
+namespace setup {
+
 // The working-date calendar: opens the next day of the current academic year
 // or withdraws its last day. The last opened day becomes the working date.
 // While it is open the main menus are hidden, it refuses to open beside other
@@ -51,3 +53,5 @@ private:
     bool mblnActivated = false;
     bool mblnScreenRegistered = false;
 };
+
+} // namespace setup

@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace setup {
+
 namespace {
 
 const char kFormName[] = "frmUtilOptions";
@@ -372,3 +374,5 @@ bool frmUtilOptions::eventFilter(QObject *watched, QEvent *event)
     }
     return screenkit::ChildForm::eventFilter(watched, event);
 }
+
+} // namespace setup

@@ -14,6 +14,8 @@ class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 
+namespace setup {
+
 // The program-wide settings: the exit question, generated admission numbers,
 // the date-of-birth limit and gender preset of new students, and the two
 // mark formats of the reports. One row in the main database holds them; the
@@ -72,3 +74,5 @@ private:
     // again or saved: Save writes only while they are still so.
     setup::OptionsShown m_shown;
 };
+
+} // namespace setup

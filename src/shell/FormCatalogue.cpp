@@ -18,8 +18,8 @@ void RegisterAllForms()
 {
     RegisterShellForms();
     masters::RegisterMasterForms();
-    RegisterSetupForms();
-    RegisterWorkingDateForms();
+    setup::RegisterSetupForms();
+    setup::RegisterWorkingDateForms();
     classes::RegisterClassForms();
     students::RegisterStudentForms();
     students::RegisterAdmissionForms();

@@ -44,7 +44,7 @@ protected:
     void start(const std::function<void(TestProgramFolder &)> &seed = {})
     {
         masters::RegisterMasterForms();
-        RegisterSetupForms();
+        setup::RegisterSetupForms();
         m_folder = std::make_unique<TestProgramFolder>();
         QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
         ended = 0;

@@ -78,7 +78,7 @@ private:
 
 void tst_typeddates::initTestCase()
 {
-    RegisterWorkingDateForms();
+    setup::RegisterWorkingDateForms();
 }
 
 void tst_typeddates::cleanup()

@@ -122,8 +122,8 @@ private:
 
 void tst_workingdate::initTestCase()
 {
-    RegisterWorkingDateForms();
-    RegisterSetupForms();
+    setup::RegisterWorkingDateForms();
+    setup::RegisterSetupForms();
     screenkit::RegisterForm(
         "frmMasStateMaster", [] { return new OtherScreen("frmMasStateMaster"); });
 }
@@ -599,7 +599,7 @@ void tst_workingdate::calendar_workingDateMovedBackLeavesNoDoubleDay()
     QVERIFY(startMainWindow());
     common::gdtApplicationDate = d(2024, 6, 5); // moved back by the working-date change
     QVERIFY(open("frmUtilApplicationDateSetup"));
-    auto *screen = static_cast<frmUtilApplicationDateSetup *>(m_ui.screen());
+    auto *screen = static_cast<setup::frmUtilApplicationDateSetup *>(m_ui.screen());
     // The picker starts at the last stored day, not at the working date.
     QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 6, 10));
     QCOMPARE(screen->lastDate(), d(2024, 6, 10));
@@ -626,7 +626,7 @@ void tst_workingdate::calendar_yearWithoutDays()
     QVERIFY(startMainWindow());
     QVERIFY(!common::gblnApplicationDateExists);
     QVERIFY(open("frmUtilApplicationDateSetup"));
-    auto *screen = static_cast<frmUtilApplicationDateSetup *>(m_ui.screen());
+    auto *screen = static_cast<setup::frmUtilApplicationDateSetup *>(m_ui.screen());
     QCOMPARE(m_ui.child<QDateEdit>("dtpNextWorkingDay")->date(), d(2024, 5, 31));
     QCOMPARE(screen->lastDate(), d(2024, 5, 31));
 
