@@ -396,7 +396,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RegisterAllForms();
+    shell::RegisterAllForms();
 
     SchoolData school;
     if (!school.isReady()) {

@@ -210,7 +210,7 @@ int main(int argc, char **argv)
 {
     bench::prepareQt();
     QApplication app(argc, argv);
-    RegisterAllForms();
+    shell::RegisterAllForms();
     if (!SchoolData::onServer()) {
         std::fprintf(stderr,
             "the restore measured is a server's: set SCORELENS_BENCH_ENGINE=postgres "

@@ -1021,7 +1021,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RegisterAllForms();
+    shell::RegisterAllForms();
 
     QElapsedTimer timer;
     timer.start();

@@ -16,13 +16,13 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     common::InitScorelensResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/icon.png")));
-    RegisterAllForms();
+    shell::RegisterAllForms();
 
-    frmSplash splash;
+    shell::frmSplash splash;
     if (!splash.Form_Load())
-        return EndProgramExitCode();
+        return shell::EndProgramExitCode();
     splash.show();
-    if (EndProgramRequested())
-        return EndProgramExitCode();
+    if (shell::EndProgramRequested())
+        return shell::EndProgramExitCode();
     return app.exec();
 }

@@ -89,7 +89,7 @@ bool RegrantMenus(QString *error)
 {
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->refreshStatusBar();
-    mdiScorelens *main = mdiScorelens::loaded();
+    shell::mdiScorelens *main = shell::mdiScorelens::loaded();
     if (!main)
         return true;
     main->revokeMenuItems();
@@ -120,11 +120,11 @@ void ReturnToLogin()
     common::gbytLoginPasswordHash.clear();
     if (screenkit::MainWindowHost *host = screenkit::MainWindow())
         host->refreshStatusBar();
-    if (mdiScorelens *main = mdiScorelens::loaded()) {
+    if (shell::mdiScorelens *main = shell::mdiScorelens::loaded()) {
         main->revokeMenuItems();
         main->hide();
     }
-    auto *login = new frmStartLogin;
+    auto *login = new shell::frmStartLogin;
     login->show();
     login->raise();
     login->activateWindow();

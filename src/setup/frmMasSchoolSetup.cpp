@@ -400,7 +400,7 @@ void frmMasSchoolSetup::cmdExit_Click()
             return;
         Unload();
         screenkit::RefreshBackground();
-        EndProgram(0);
+        shell::EndProgram(0);
         return;
     }
     if (common::gblnYearExists) {

@@ -155,8 +155,6 @@ void AboutMovie::paintEvent(QPaintEvent *)
     p.setOpacity(1.0);
 }
 
-} // namespace shell
-
 AboutUs::AboutUs()
     : screenkit::ChildForm(QStringLiteral("AboutUs"))
 {
@@ -175,7 +173,7 @@ AboutUs::AboutUs()
 void AboutUs::Form_Load()
 {
     screenkit::CenterForm(this);
-    setStyleSheet(QStringLiteral("AboutUs { background: rgb(255, 204, 153); }"));
+    setStyleSheet(QStringLiteral("shell--AboutUs { background: rgb(255, 204, 153); }"));
     // Without a temporary folder there is nowhere to write the movie: never
     // write it elsewhere.
     if (common::gstrTempFolder.isEmpty()) {
@@ -251,3 +249,5 @@ void frmtest::Form_Unload()
         about->Unload();
     screenkit::RefreshBackground();
 }
+
+} // namespace shell

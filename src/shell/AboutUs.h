@@ -49,8 +49,6 @@ private:
     int m_starts = 0;
 };
 
-} // namespace shell
-
 class frmtest;
 
 // The about box: a frameless screen on a warm background that plays the
@@ -92,3 +90,5 @@ private:
     void Form_Unload();
     bool m_activated = false;
 };
+
+} // namespace shell

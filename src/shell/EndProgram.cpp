@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+namespace shell {
+
 namespace {
 
 EndProgramHandler &handler()
@@ -40,3 +42,5 @@ void SetEndProgramHandler(EndProgramHandler h)
 {
     handler() = std::move(h);
 }
+
+} // namespace shell

@@ -14,6 +14,8 @@
 #include "students/AdmissionForms.h"
 #include "students/StudentForms.h"
 
+namespace shell {
+
 void RegisterAllForms()
 {
     RegisterShellForms();
@@ -30,3 +32,5 @@ void RegisterAllForms()
     analysis::RegisterAnalysisForms();
     averagelists::RegisterAverageForms();
 }
+
+} // namespace shell

@@ -4,6 +4,8 @@
 #include "shell/AboutUs.h"
 #include "shell/frmHelp.h"
 
+namespace shell {
+
 void RegisterShellForms()
 {
     screenkit::RegisterForm(QStringLiteral("frmHelp"), []() -> QWidget * {
@@ -18,3 +20,5 @@ void RegisterShellForms()
     });
     screenkit::RegisterForm(QStringLiteral("AboutUs"), [] { return new AboutUs; });
 }
+
+} // namespace shell

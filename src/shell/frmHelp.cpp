@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace shell {
+
 namespace {
 
 // The screen's own connection to the help database, open while it is.
@@ -225,3 +227,5 @@ void frmHelp::closeConnection()
 {
     common::closeDatabase(QString::fromLatin1(kHelpConnection));
 }
+
+} // namespace shell

@@ -8,6 +8,8 @@ class QPushButton;
 class QTextBrowser;
 class QTreeWidget;
 
+namespace shell {
+
 // The help screen: the help text of one screen, and a tree of every help
 // topic under its heading, read from the help database on a connection of
 // the screen's own. It opens on the topic that the F1 key stored in
@@ -49,3 +51,5 @@ private:
 
     bool m_loaded = false;
 };
+
+} // namespace shell

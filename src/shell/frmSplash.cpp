@@ -186,15 +186,13 @@ void SplashMovie::paintEvent(QPaintEvent *)
         QStringLiteral("Velmora-Scorelens"));
 }
 
-} // namespace shell
-
 frmSplash::frmSplash()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/resources/icon.png")));
-    setStyleSheet(QStringLiteral("frmSplash { background: #12284c; }"));
+    setStyleSheet(QStringLiteral("shell--frmSplash { background: #12284c; }"));
     setAttribute(Qt::WA_StyledBackground);
     swfSplash = new shell::SplashMovie(this);
     connect(swfSplash, &shell::SplashMovie::FSCommand, this, &frmSplash::swfSplash_FSCommand);
@@ -304,3 +302,5 @@ void frmSplash::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+} // namespace shell

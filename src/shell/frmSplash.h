@@ -46,8 +46,6 @@ private:
     QPushButton *m_leave = nullptr;
 };
 
-} // namespace shell
-
 // The start-up screen: refuses a second copy of the program, prepares the
 // temporary folder, plays the start picture and, on its enter button, opens
 // both databases and hands over to the login.
@@ -75,3 +73,5 @@ protected:
 private:
     bool m_activated = false;
 };
+
+} // namespace shell

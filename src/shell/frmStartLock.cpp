@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace shell {
+
 namespace {
 
 QPointer<frmStartLock> g_lock;
@@ -438,3 +440,5 @@ void frmStartUnlock::cmdCancel_Click()
     m_lock->activateWindow();
     m_lock->setFocus();
 }
+
+} // namespace shell

@@ -9,6 +9,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QGroupBox;
+
+namespace shell {
+
 class frmStartUnlock;
 
 // The lock window: a small rounded window that stands application-modal in
@@ -81,3 +84,5 @@ private:
 
     frmStartLock *m_lock;
 };
+
+} // namespace shell

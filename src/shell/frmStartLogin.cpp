@@ -56,8 +56,6 @@ void PictureButton::enterEvent(QEnterEvent *event)
     QAbstractButton::enterEvent(event);
 }
 
-} // namespace shell
-
 namespace {
 
 QPointer<frmStartLogin> g_login;
@@ -545,3 +543,5 @@ void frmStartLogin::unloadLogin()
     if (g_login == this)
         g_login = nullptr;
 }
+
+} // namespace shell

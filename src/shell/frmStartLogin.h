@@ -34,8 +34,6 @@ private:
     QPixmap m_picture;
 };
 
-} // namespace shell
-
 // The login window: a picture window without caption in which the user gives
 // a login ID and password. It lets the user in (enabling the menus the user
 // may open), turns a blocked user away, or ends the program.
@@ -98,3 +96,5 @@ private:
     bool m_unloading = false;
     QPoint m_dragFrom;
 };
+
+} // namespace shell

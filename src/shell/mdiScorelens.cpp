@@ -63,8 +63,6 @@ void PictureMdiArea::paintEvent(QPaintEvent *event)
     painter.drawPixmap(target, m_picture);
 }
 
-} // namespace shell
-
 namespace {
 
 QPointer<mdiScorelens> g_main;
@@ -775,3 +773,5 @@ bool mdiScorelens::event(QEvent *event)
     }
     return QMainWindow::event(event);
 }
+
+} // namespace shell

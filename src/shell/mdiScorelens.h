@@ -36,8 +36,6 @@ private:
     QPixmap m_picture;
 };
 
-} // namespace shell
-
 // The one main window of the program: the child screens' MDI area, the
 // menus (each item enabled by the user's open right), the status bar and this
 // copy's presence row kept up to date by a one-second timer. It closes only through
@@ -127,3 +125,5 @@ private:
     bool m_heartbeatMessageOpen = false;
     QPointer<QWidget> m_lastForeignWindow;
 };
+
+} // namespace shell

@@ -240,12 +240,12 @@ void tst_chartwindow::chartStaysAboveTheMainWindow()
 
     // The lock hides it with the program's other windows; the unlock shows
     // it again, still above the main window.
-    auto *lock = new frmStartLock(&host.window);
+    auto *lock = new shell::frmStartLock(&host.window);
     lock->showLocked();
     QVERIFY(!chart->isVisible());
     lock->unlock();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!frmStartLock::current());
+    QVERIFY(!shell::frmStartLock::current());
     QVERIFY(aboveMainWindow());
     screenkit::UnloadAllForms();
 }

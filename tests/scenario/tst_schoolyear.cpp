@@ -132,9 +132,9 @@ private slots:
 private:
     // ---- sessions ----
     void startProgram();
-    mdiScorelens *login(const QString &loginId, const QString &password);
+    shell::mdiScorelens *login(const QString &loginId, const QString &password);
     void closeProgram();
-    mdiScorelens *main() const { return mdiScorelens::loaded(); }
+    shell::mdiScorelens *main() const { return shell::mdiScorelens::loaded(); }
 
     // ---- screens ----
     QWidget *openFromMenu(const QString &formName, const QString &item = QString());
@@ -170,7 +170,7 @@ private:
     void answer(platform::MsgAnswer a) { messages().answerNext(a); }
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    std::unique_ptr<frmSplash> m_splash;
+    std::unique_ptr<shell::frmSplash> m_splash;
     ScreenDriver m_ui;
     RecordingWriter m_writer;
     ScriptedFileDialogs m_dialogs;
@@ -182,11 +182,11 @@ private:
 
 void tst_schoolyear::initTestCase()
 {
-    RegisterAllForms();
+    shell::RegisterAllForms();
     // The program folder starts with its shipped database files, closed.
     m_folder = std::make_unique<TestProgramFolder>(false);
     QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
-    SetEndProgramHandler([this](int) { ++m_ended; });
+    shell::SetEndProgramHandler([this](int) { ++m_ended; });
     platform::setWorkbookWriter(&m_writer);
     platform::setFileDialogs(&m_dialogs);
     platform::setFileOpener([this](const QString &file) {
@@ -212,11 +212,11 @@ void tst_schoolyear::cleanup()
 void tst_schoolyear::cleanupTestCase()
 {
     screenkit::UnloadAllForms();
-    delete frmStartLogin::current();
+    delete shell::frmStartLogin::current();
     delete main();
     m_splash.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetEndProgramHandler({});
+    shell::SetEndProgramHandler({});
     platform::releaseSingleInstance();
     platform::setSingleInstanceKey(QString());
     platform::setWorkbookWriter(nullptr);
@@ -229,18 +229,18 @@ void tst_schoolyear::startProgram()
 {
     platform::setSingleInstanceKey(
         QStringLiteral("scorelens-schoolyear-") + QUuid::createUuid().toString(QUuid::Id128));
-    m_splash = std::make_unique<frmSplash>();
+    m_splash = std::make_unique<shell::frmSplash>();
     QVERIFY(m_splash->Form_Load());
     m_splash->show();
     ScreenDriver(m_splash.get()).click(QStringLiteral("enter"));
     QVERIFY(common::gobjConnection().isOpen());
-    QVERIFY(frmStartLogin::current());
+    QVERIFY(shell::frmStartLogin::current());
 }
 
-mdiScorelens *tst_schoolyear::login(const QString &loginId, const QString &password)
+shell::mdiScorelens *tst_schoolyear::login(const QString &loginId, const QString &password)
 {
     startProgram();
-    frmStartLogin *screen = frmStartLogin::current();
+    shell::frmStartLogin *screen = shell::frmStartLogin::current();
     if (!screen)
         return nullptr;
     ScreenDriver driver(screen);
@@ -248,7 +248,7 @@ mdiScorelens *tst_schoolyear::login(const QString &loginId, const QString &passw
     driver.type(QStringLiteral("txtPassword"), password);
     driver.click(QStringLiteral("ImgOK"));
     settle();
-    mdiScorelens *window = main();
+    shell::mdiScorelens *window = main();
     if (window) {
         window->showNormal();
         window->resize(1180, 820);
@@ -270,7 +270,7 @@ void tst_schoolyear::closeProgram()
     QCOMPARE(lastText(), QStringLiteral("Do You Want To Close The 'Velmora-Scorelens' ?"));
     QCOMPARE(m_ended, 1);
     m_ended = 0;
-    delete frmStartLogin::current();
+    delete shell::frmStartLogin::current();
     delete main();
     m_splash.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -455,7 +455,7 @@ void tst_schoolyear::step01_firstLoginOfNewInstallation()
 {
     // No login exists: any login ID and password enter.
     QVERIFY(login(QStringLiteral("office"), QStringLiteral("start")));
-    QVERIFY(!frmStartLogin::current() || !frmStartLogin::current()->isVisible());
+    QVERIFY(!shell::frmStartLogin::current() || !shell::frmStartLogin::current()->isVisible());
     QCOMPARE(count("SELECT count(*) FROM ExamBoardMaster"), 1);
     QVERIFY(main()->menuItem(QStringLiteral("mnufrmUtilUserMaster"))->isEnabled());
     QVERIFY(main()->menuItem(QStringLiteral("mnufrmUtilUserPrivileges"))->isEnabled());
@@ -582,7 +582,7 @@ void tst_schoolyear::step05_loginAsTheNewUser()
         "mnufrmstudentexamavg", "mnufrmstudentyearlyexamavg" };
     QStringList disabled;
     for (const QString &item : main()->menuItemNames()) {
-        if (unbuilt.contains(item) || mdiScorelens::formOfMenuItem(item).isEmpty())
+        if (unbuilt.contains(item) || shell::mdiScorelens::formOfMenuItem(item).isEmpty())
             continue;
         if (!main()->menuItem(item)->isEnabled())
             disabled << item;

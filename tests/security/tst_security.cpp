@@ -79,7 +79,7 @@ private:
 QWidget *openScreen(const QString &formName)
 {
     if (!screenkit::IsFormRegistered(formName))
-        RegisterAllForms();
+        shell::RegisterAllForms();
     return openActiveScreen(formName);
 }
 
@@ -216,7 +216,7 @@ private:
     QString addUser(int code, const QString &name);
     security::frmUtilBackupRestore *openBackup();
     void setUpSchool(bool withWorkingDay = true);
-    mdiScorelens *loginForReal(const QString &loginId, const QString &password);
+    shell::mdiScorelens *loginForReal(const QString &loginId, const QString &password);
     security::frmUtilBackupRestore *restoreInMainWindow(const QString &source);
 
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -508,7 +508,7 @@ void tst_security::privileges_savedRightsEnableExactlyTheirMenusAtLogin()
 
     // The real login, as Bina, on a school that is set up, so no setup screen is forced.
     setUpSchool(false);
-    mdiScorelens *main = loginForReal("BINA", "B2");
+    shell::mdiScorelens *main = loginForReal("BINA", "B2");
     QVERIFY(main);
     QCOMPARE(common::gintUserCode, 2);
     QVERIFY2(main->menuItem("mnuMasters")->isEnabled(),
@@ -1886,21 +1886,21 @@ void tst_security::setUpSchool(bool withWorkingDay)
 }
 
 // The real login window and main window, as the program starts them.
-mdiScorelens *tst_security::loginForReal(const QString &loginId, const QString &password)
+shell::mdiScorelens *tst_security::loginForReal(const QString &loginId, const QString &password)
 {
     if (!m_realShell) {
         m_realShell = true;
         platform::setSingleInstanceKey(
             QStringLiteral("scorelens-security-") + QUuid::createUuid().toString(QUuid::Id128));
-        SetEndProgramHandler([](int) {});
+        shell::SetEndProgramHandler([](int) {});
         common::ResetRuntimeState();
         common::gstrTempFolder = m_folder->path("Temp");
         if (!screenkit::IsFormRegistered("frmUtilBackupRestore"))
-            RegisterAllForms();
+            shell::RegisterAllForms();
     }
-    frmStartLogin *login = frmStartLogin::current();
+    shell::frmStartLogin *login = shell::frmStartLogin::current();
     if (!login) {
-        login = new frmStartLogin;
+        login = new shell::frmStartLogin;
         login->show();
     }
     ScreenDriver driver(login);
@@ -1908,7 +1908,7 @@ mdiScorelens *tst_security::loginForReal(const QString &loginId, const QString &
     driver.type("txtPassword", password);
     driver.click("ImgOK");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return mdiScorelens::loaded();
+    return shell::mdiScorelens::loaded();
 }
 
 security::frmUtilBackupRestore *tst_security::restoreInMainWindow(const QString &source)
@@ -1940,7 +1940,7 @@ void tst_security::restore_carriesOnWithTheRestoredFile()
                      "DELETE FROM UserPrivilegeDetails WHERE UserCode = 1 "
                      "AND FormName = 'frmUtilUserMaster'" }),
         QString());
-    mdiScorelens *main = loginForReal("admin", "pw");
+    shell::mdiScorelens *main = loginForReal("admin", "pw");
     QVERIFY(main);
     QVERIFY(main->menuItem("mnufrmUtilUserMaster")->isEnabled());
     QCOMPARE(common::gintYearFrom, 2026);
@@ -2004,7 +2004,7 @@ void tst_security::restore_loginGoneReturnsToLogin()
                      "'2028-05-31', 'N', 'N', 0)",
                      "INSERT INTO ApplicationDate VALUES ('2027-06-01', 0)" }),
         QString());
-    mdiScorelens *main = loginForReal("admin", "pw");
+    shell::mdiScorelens *main = loginForReal("admin", "pw");
     QVERIFY(main);
     QVERIFY(main->menuItem("mnuToolsMenu")->isEnabled());
     QVERIFY(restoreInMainWindow(saved));
@@ -2015,7 +2015,7 @@ void tst_security::restore_loginGoneReturnsToLogin()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!screenkit::LoadedForm("frmUtilBackupRestore"));
     QVERIFY(!main->isVisible());
-    QVERIFY(frmStartLogin::current() && frmStartLogin::current()->isVisible());
+    QVERIFY(shell::frmStartLogin::current() && shell::frmStartLogin::current()->isVisible());
     QCOMPARE(common::gintUserCode, 0);
     QVERIFY(common::gstrUserName.isEmpty());
 

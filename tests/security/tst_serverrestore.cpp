@@ -232,11 +232,11 @@ void tst_serverrestore::restore_holdsOffCopiesWhileItReplaces()
     // A copy starting: its main window cannot load, and says why.
     m_folder->messages.clear();
     int ended = -1;
-    SetEndProgramHandler([&ended](int code) { ended = code; });
-    const auto noHandler = qScopeGuard([] { SetEndProgramHandler({}); });
-    RegisterAllForms();
+    shell::SetEndProgramHandler([&ended](int code) { ended = code; });
+    const auto noHandler = qScopeGuard([] { shell::SetEndProgramHandler({}); });
+    shell::RegisterAllForms();
     QVERIFY(common::setBusyTimeout(common::gobjConnection(), 200));
-    QVERIFY(!mdiScorelens::load());
+    QVERIFY(!shell::mdiScorelens::load());
     QCOMPARE(m_folder->messages.texts(), QStringList { underWay });
     QCOMPARE(ended, 1);
 

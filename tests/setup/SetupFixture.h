@@ -48,10 +48,10 @@ protected:
         m_folder = std::make_unique<TestProgramFolder>();
         QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
         ended = 0;
-        SetEndProgramHandler([this](int) { ++ended; });
+        shell::SetEndProgramHandler([this](int) { ++ended; });
         if (seed)
             seed(*m_folder);
-        m_main = mdiScorelens::load();
+        m_main = shell::mdiScorelens::load();
         QVERIFY(m_main);
         m_main->showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
@@ -66,7 +66,7 @@ protected:
         delete m_main;
         m_main = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetEndProgramHandler({});
+        shell::SetEndProgramHandler({});
         m_folder.reset();
         QCOMPARE(unscripted, 0);
         QCOMPARE(unused, 0);
@@ -199,7 +199,7 @@ protected:
     }
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    mdiScorelens *m_main = nullptr;
+    shell::mdiScorelens *m_main = nullptr;
     ScreenDriver ui;
     int ended = 0;
 };

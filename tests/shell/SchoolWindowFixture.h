@@ -32,7 +32,7 @@ protected:
     // written before the main window loads.
     void startSchool(const QString &name, const QStringList &moreRows = {})
     {
-        RegisterAllForms();
+        shell::RegisterAllForms();
         SchoolShape shape;
         shape.studentsPerDivision = 6;
         m_school = std::make_unique<SchoolData>(shape);
@@ -56,8 +56,8 @@ protected:
         }
         platform::setSingleInstanceKey(
             QStringLiteral("scorelens-%1-").arg(name) + QUuid::createUuid().toString(QUuid::Id128));
-        SetEndProgramHandler([](int) {});
-        m_main = mdiScorelens::load();
+        shell::SetEndProgramHandler([](int) {});
+        m_main = shell::mdiScorelens::load();
         QVERIFY(m_main);
         m_main->showMainWindow();
         m_main->showNormal();
@@ -75,5 +75,5 @@ protected:
     }
 
     std::unique_ptr<SchoolData> m_school;
-    mdiScorelens *m_main = nullptr;
+    shell::mdiScorelens *m_main = nullptr;
 };

@@ -58,7 +58,7 @@ struct ShellEnvironment
     {
         platform::setSingleInstanceKey(
             QStringLiteral("scorelens-test-") + QUuid::createUuid().toString(QUuid::Id128));
-        SetEndProgramHandler([this](int code) {
+        shell::SetEndProgramHandler([this](int code) {
             ++ended;
             exitCode = code;
         });
@@ -66,7 +66,7 @@ struct ShellEnvironment
 
     ~ShellEnvironment()
     {
-        if (frmStartLock *lock = frmStartLock::current()) {
+        if (shell::frmStartLock *lock = shell::frmStartLock::current()) {
             lock->unlock();
         }
         closeProgramWindows();
@@ -83,15 +83,15 @@ struct ShellEnvironment
     }
 
     // Logs in through the real login window, typing as the user would.
-    mdiScorelens *login(const QString &loginId, const QString &password)
+    shell::mdiScorelens *login(const QString &loginId, const QString &password)
     {
-        auto *screen = new frmStartLogin;
+        auto *screen = new shell::frmStartLogin;
         screen->show();
         ScreenDriver driver(screen);
         driver.type(QStringLiteral("txtLoginID"), loginId);
         driver.type(QStringLiteral("txtPassword"), password);
         driver.click(QStringLiteral("ImgOK"));
-        return mdiScorelens::loaded();
+        return shell::mdiScorelens::loaded();
     }
 
     std::unique_ptr<TestProgramFolder> folder;

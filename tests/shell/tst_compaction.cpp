@@ -69,11 +69,11 @@ private slots:
     void serverRefusingTables_isToldNotCompacted();
 
 private:
-    mdiScorelens *start();
+    shell::mdiScorelens *start();
     void fillAndEmpty();
     int stateCount() const;
     QString path(const QString &name = QString()) const { return m_env->folder->path(name); }
-    void verifyWorkingConnection(mdiScorelens *main, int states);
+    void verifyWorkingConnection(shell::mdiScorelens *main, int states);
 
     std::unique_ptr<ShellEnvironment> m_env;
 };
@@ -91,10 +91,10 @@ void tst_compaction::cleanup()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-mdiScorelens *tst_compaction::start()
+shell::mdiScorelens *tst_compaction::start()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     if (main)
         m_env->messages().clear();
     return main;
@@ -125,7 +125,7 @@ int tst_compaction::stateCount() const
     return m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM StateMaster")).toInt();
 }
 
-void tst_compaction::verifyWorkingConnection(mdiScorelens *main, int states)
+void tst_compaction::verifyWorkingConnection(shell::mdiScorelens *main, int states)
 {
     QVERIFY(common::gobjConnection().isOpen());
     QVERIFY(main->heartbeat()->isActive());
@@ -154,12 +154,12 @@ void tst_compaction::verifyWorkingConnection(mdiScorelens *main, int states)
 void tst_compaction::menuItem_enabledByItsRight_only()
 {
     // A new installation: the utility menus open, the compaction does not.
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     QAction *item = main->menuItem(QStringLiteral("mnufrmCompactDatabase"));
     QVERIFY(item);
     QVERIFY(!item->isEnabled());
-    QVERIFY(mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmCompactDatabase")).isEmpty());
+    QVERIFY(shell::mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmCompactDatabase")).isEmpty());
     m_env.reset();
 
     m_env = std::make_unique<ShellEnvironment>();
@@ -182,7 +182,7 @@ void tst_compaction::menuItem_enabledByItsRight_only()
 
 void tst_compaction::cancel_changesNothing()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
     m_env->messages().answerNext(platform::MsgAnswer::Cancel);
@@ -197,7 +197,7 @@ void tst_compaction::cancel_changesNothing()
 
 void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     if (TestProgramFolder::onServer()) {
         // The server compacts its tables in place: the table of the deleted
@@ -271,7 +271,7 @@ void tst_compaction::compaction_shrinksKeepsCopyAndReopens()
 
 void tst_compaction::compaction_duringWork_connectionClosedTimerOffHourglass()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     QList<CompactionStep> seen;
     bool closedWhileCompacting = false;
@@ -311,7 +311,7 @@ void tst_compaction::compaction_secondRun_replacesLeftoversOfAnyCase()
 {
     if (TestProgramFolder::onServer())
         QSKIP("The leftover files belong to the compaction of the SQLite file.");
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     writeFile(path(QStringLiteral("Scorelens.Bak")), "an old copy");
     writeFile(path(QStringLiteral("MARKTEMP.DB")), "an old compacted file");
@@ -360,7 +360,7 @@ void tst_compaction::failingStep_leavesLiveFileAndReopens()
     if (TestProgramFolder::onServer() && step != CompactionStep::StopHeartbeat
         && step != CompactionStep::Compact)
         QSKIP("The compaction on a server has no file steps.");
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     fillAndEmpty();
     writeFile(path(QStringLiteral("Scorelens.bak")), "the previous copy");
@@ -395,7 +395,7 @@ void tst_compaction::reopenFails_isReported_timerStaysOff()
 {
     if (TestProgramFolder::onServer())
         QSKIP("The compaction on a server never closes the main connection.");
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     fillAndEmpty();
     const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
@@ -418,7 +418,7 @@ void tst_compaction::reopenFails_isReported_timerStaysOff()
 
 void tst_compaction::otherConnectionWriting_isRefusedBeforeAnyCopy()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     const QString other = QStringLiteral("otherWorkstation");
     const QString error = m_env->folder->openOtherConnection(other);
@@ -465,7 +465,7 @@ void tst_compaction::backupBlockedByFolder_isReported()
 {
     if (TestProgramFolder::onServer())
         QSKIP("Scorelens.bak is the copy of the SQLite file.");
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     QVERIFY(QDir().mkpath(path(QStringLiteral("Scorelens.bak/inside"))));
     const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
@@ -486,7 +486,7 @@ void tst_compaction::journalBesideMainFile_isRefused()
 {
     if (TestProgramFolder::onServer())
         QSKIP("A journal belongs to the SQLite file.");
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     const QByteArray before = fileHash(path(QStringLiteral("Scorelens.db")));
     // Made once the check for other users has passed, as a copy that starts
@@ -510,7 +510,7 @@ void tst_compaction::writtenDuringCompaction_mainFileStays()
 {
     if (TestProgramFolder::onServer())
         QSKIP("On a server a write waits for the compaction; no file is replaced.");
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     const QString live = path(QStringLiteral("Scorelens.db"));
     // Another workstation saves a state after the copies were made.
@@ -546,7 +546,7 @@ void tst_compaction::writtenDuringCompaction_mainFileStays()
 void tst_compaction::openScreens_readAgainAfterwards()
 {
     masters::RegisterMasterForms();
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     fillAndEmpty();
     // A screen open during the compaction, and one opened after it.
@@ -589,7 +589,7 @@ void tst_compaction::serverRefusingTables_isToldNotCompacted()
     if (!TestProgramFolder::onServer())
         QSKIP("the server's own compaction");
     QFETCH(QString, owned);
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     TestProgramFolder &folder = *m_env->folder;
     const QString role = QStringLiteral("sl_office_%1").arg(QCoreApplication::applicationPid());

@@ -31,7 +31,7 @@ private:
 
 void tst_firstuse::initTestCase()
 {
-    RegisterShellForms();
+    shell::RegisterShellForms();
     QDir().mkpath(QStringLiteral("screenshots"));
 }
 
@@ -57,7 +57,7 @@ void tst_firstuse::signIn_saysAnyLoginEnters_onlyWhileNoLoginExists()
     m_env = std::make_unique<ShellEnvironment>();
     if (withLogin)
         QCOMPARE(m_env->addAsha(), QString());
-    auto *login = new frmStartLogin;
+    auto *login = new shell::frmStartLogin;
     login->show();
     QVERIFY(QTest::qWaitForWindowExposed(login));
     auto *line = login->findChild<QLabel *>(QStringLiteral("lblNewInstallation"));
@@ -77,11 +77,11 @@ void tst_firstuse::signIn_saysAnyLoginEnters_onlyWhileNoLoginExists()
 void tst_firstuse::about_closeButton_leavesThePictureWhole()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     screenkit::UnloadAllForms();
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
-    auto *box = qobject_cast<AboutUs *>(screenkit::LoadedForm(QStringLiteral("AboutUs")));
+    auto *box = qobject_cast<shell::AboutUs *>(screenkit::LoadedForm(QStringLiteral("AboutUs")));
     QVERIFY(box);
     // The movie draws its picture at its natural size from its top left.
     const QRect picture(QPoint(0, 0), QImage(box->swfAboutUs->movie()).size());
@@ -107,20 +107,20 @@ void tst_firstuse::unlock_enterOnThePassword_unlocks()
     QFETCH(bool, unlocks);
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->addAsha(), QString());
-    mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
     QVERIFY(main);
     main->mnuLock_Click();
-    QPointer<frmStartLock> lock = frmStartLock::current();
+    QPointer<shell::frmStartLock> lock = shell::frmStartLock::current();
     QVERIFY(lock);
     QTest::keyClick(lock, Qt::Key_F10);
-    frmStartUnlock *unlock = lock->unlockDialog();
+    shell::frmStartUnlock *unlock = lock->unlockDialog();
     QVERIFY(unlock);
     QTest::keyClicks(unlock->txtLoginID, QStringLiteral("asha"));
     QTest::keyClick(unlock->txtLoginID, Qt::Key_Return);
     QTest::keyClicks(unlock->txtPassword, password);
     QTest::keyClick(unlock->txtPassword, Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(frmStartLock::current() == nullptr, unlocks);
+    QCOMPARE(shell::frmStartLock::current() == nullptr, unlocks);
     QCOMPARE(m_env->messages().texts(),
         unlocks ? QStringList()
                 : QStringList { QStringLiteral("Enter Correct Login ID / Password") });

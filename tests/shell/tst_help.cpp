@@ -33,7 +33,7 @@ public:
 bool closingWindowOpen()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmtest *>(w))
+        if (qobject_cast<shell::frmtest *>(w))
             return true;
     return false;
 }
@@ -67,26 +67,26 @@ private slots:
     void screens_grab();
 
 private:
-    mdiScorelens *start();
-    frmHelp *help() const
+    shell::mdiScorelens *start();
+    shell::frmHelp *help() const
     {
-        return qobject_cast<frmHelp *>(screenkit::LoadedForm(QStringLiteral("frmHelp")));
+        return qobject_cast<shell::frmHelp *>(screenkit::LoadedForm(QStringLiteral("frmHelp")));
     }
-    AboutUs *about() const
+    shell::AboutUs *about() const
     {
-        return qobject_cast<AboutUs *>(screenkit::LoadedForm(QStringLiteral("AboutUs")));
+        return qobject_cast<shell::AboutUs *>(screenkit::LoadedForm(QStringLiteral("AboutUs")));
     }
     void pressF1(TopicForm *form);
     QTreeWidgetItem *findTopic(const QString &text) const;
-    QString homePicture(mdiScorelens *main) const;
-    QString workingPicture(mdiScorelens *main) const;
+    QString homePicture(shell::mdiScorelens *main) const;
+    QString workingPicture(shell::mdiScorelens *main) const;
 
     std::unique_ptr<ShellEnvironment> m_env;
 };
 
 void tst_help::initTestCase()
 {
-    RegisterShellForms();
+    shell::RegisterShellForms();
     screenkit::RegisterForm(QStringLiteral("frmMasCityMaster"),
         [] { return new TopicForm(QStringLiteral("frmMasCityMaster"), 2); });
     screenkit::RegisterForm(QStringLiteral("frmMasClassSectionEntry"),
@@ -105,10 +105,10 @@ void tst_help::cleanup()
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("mobjHelpConnection")));
 }
 
-mdiScorelens *tst_help::start()
+shell::mdiScorelens *tst_help::start()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_env->messages().clear();
@@ -129,14 +129,14 @@ QTreeWidgetItem *tst_help::findTopic(const QString &text) const
     return found.isEmpty() ? nullptr : found.first();
 }
 
-QString tst_help::homePicture(mdiScorelens *main) const
+QString tst_help::homePicture(shell::mdiScorelens *main) const
 {
     return common::gstrTempFolder
         + (screenkit::IsSmallScreen(main->screenSize()) ? QStringLiteral("/1003.jpg")
                                                         : QStringLiteral("/1001.jpg"));
 }
 
-QString tst_help::workingPicture(mdiScorelens *main) const
+QString tst_help::workingPicture(shell::mdiScorelens *main) const
 {
     return common::gstrTempFolder
         + (screenkit::IsSmallScreen(main->screenSize()) ? QStringLiteral("/1004.jpg")
@@ -145,12 +145,12 @@ QString tst_help::workingPicture(mdiScorelens *main) const
 
 void tst_help::menu_opensWithoutTopic_treeUnderHeadings()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     QAction *item = main->menuItem(QStringLiteral("mnuScorelensHelp"));
     QVERIFY(item->isEnabled());
     item->trigger();
-    frmHelp *screen = help();
+    shell::frmHelp *screen = help();
     QVERIFY(screen);
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->windowTitle(), QStringLiteral("Scorelens - Help"));
@@ -194,12 +194,12 @@ void tst_help::menu_opensWithoutTopic_treeUnderHeadings()
 
 void tst_help::f1_showsTopic_andClearsRequest()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasClassSectionEntry")));
     pressF1(qobject_cast<TopicForm *>(
         screenkit::LoadedForm(QStringLiteral("frmMasClassSectionEntry"))));
-    frmHelp *screen = help();
+    shell::frmHelp *screen = help();
     QVERIFY(screen);
     // The stored name holds one "&", and the label shows one.
     QCOMPARE(screen->lblName->text(), QStringLiteral("Class & Section Details"));
@@ -214,7 +214,7 @@ void tst_help::f1_showsTopic_andClearsRequest()
 
 void tst_help::f1_whileOpen_keepsTopic_untilNextLoad()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
     auto *city
@@ -226,7 +226,7 @@ void tst_help::f1_whileOpen_keepsTopic_untilNextLoad()
     auto *teacher
         = qobject_cast<TopicForm *>(screenkit::LoadedForm(QStringLiteral("frmTeacherMaster")));
     pressF1(teacher);
-    frmHelp *screen = help();
+    shell::frmHelp *screen = help();
     QCOMPARE(main->mdiArea()->activeSubWindow()->widget(), screen);
     QCOMPARE(screen->lblName->text(), QStringLiteral("City Master"));
     QCOMPARE(common::glngHelpTopic, 9L);
@@ -242,7 +242,7 @@ void tst_help::f1_whileOpen_keepsTopic_untilNextLoad()
 
 void tst_help::topicWithoutRow_showsNothing()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     common::glngHelpTopic = 36;
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
@@ -254,10 +254,10 @@ void tst_help::topicWithoutRow_showsNothing()
 
 void tst_help::tree_doubleClickAndEnter_onTopicsOnly()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
-    frmHelp *screen = help();
+    shell::frmHelp *screen = help();
     QTreeWidget *tree = screen->tvwDisplay;
 
     // A heading changes nothing.
@@ -299,11 +299,11 @@ void tst_help::tree_doubleClickAndEnter_onTopicsOnly()
 
 void tst_help::keys_swallowed_textNeverKeepsFocus()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     common::glngHelpTopic = 1;
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
-    frmHelp *screen = help();
+    shell::frmHelp *screen = help();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     const QString text = screen->txtDetail->toPlainText();
     QVERIFY(!text.isEmpty());
@@ -319,7 +319,7 @@ void tst_help::keys_swallowed_textNeverKeepsFocus()
 
 void tst_help::exit_noQuestion_closesConnection()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     common::gblnConfirmExit = true;
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
@@ -342,7 +342,7 @@ void tst_help::exit_noQuestion_closesConnection()
 
 void tst_help::frameClose_isRefusedSilently()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmHelp")));
     auto *frame = qobject_cast<QMdiSubWindow *>(help()->parentWidget());
@@ -356,7 +356,7 @@ void tst_help::frameClose_isRefusedSilently()
 
 void tst_help::missingHelpFile_isReported_screenDoesNotOpen()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     QVERIFY(QFile::remove(m_env->folder->path(QStringLiteral("Scorelenshelp.db"))));
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
@@ -373,13 +373,13 @@ void tst_help::missingHelpFile_isReported_screenDoesNotOpen()
 
 void tst_help::about_opensFramelessAndPlays()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     QFile::remove(common::gstrTempFolder + QStringLiteral("/1005.swf"));
     QAction *item = main->menuItem(QStringLiteral("frmAboutUs"));
     QVERIFY(item->isEnabled());
     item->trigger();
-    AboutUs *box = about();
+    shell::AboutUs *box = about();
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QCOMPARE(box->windowTitle(), QString());
@@ -406,10 +406,10 @@ void tst_help::about_opensFramelessAndPlays()
 
 void tst_help::about_secondClick_doesNotRestart()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
-    AboutUs *box = about();
+    shell::AboutUs *box = about();
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasCityMaster")));
     QVERIFY(main->mdiArea()->activeSubWindow()->widget() != box);
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
@@ -420,10 +420,10 @@ void tst_help::about_secondClick_doesNotRestart()
 
 void tst_help::about_otherArguments_keepItOpen()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
-    AboutUs *box = about();
+    shell::AboutUs *box = about();
     box->swfAboutUs_FSCommand(QStringLiteral("quit"), QStringLiteral("enter"));
     box->swfAboutUs_FSCommand(QStringLiteral("quit"), QStringLiteral("true"));
     box->swfAboutUs_FSCommand(QStringLiteral("quit"), QString());
@@ -435,10 +435,10 @@ void tst_help::about_otherArguments_keepItOpen()
 
 void tst_help::about_quit_closesThroughClosingWindow()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
-    QPointer<AboutUs> box = about();
+    QPointer<shell::AboutUs> box = about();
     QVERIFY(box);
     ScreenDriver(box).click(QStringLiteral("close"));
     // Hidden at once, unloaded from outside the movie's event.
@@ -467,10 +467,10 @@ void tst_help::about_quit_closesThroughClosingWindow()
 
 void tst_help::about_esc_pressesClose()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     main->menuItem(QStringLiteral("frmAboutUs"))->trigger();
-    AboutUs *box = about();
+    shell::AboutUs *box = about();
     QVERIFY(box);
     QTest::keyClick(box, Qt::Key_Escape);
     QTRY_VERIFY(!about());
@@ -478,7 +478,7 @@ void tst_help::about_esc_pressesClose()
 
 void tst_help::screens_grab()
 {
-    mdiScorelens *main = start();
+    shell::mdiScorelens *main = start();
     QVERIFY(main);
     main->resize(1100, 760);
     common::glngHelpTopic = 4;

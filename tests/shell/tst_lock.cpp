@@ -25,7 +25,7 @@ private slots:
     void lock_hidesEveryOpenScreen();
 
 private:
-    frmStartUnlock *lockAndOpenUnlock(mdiScorelens *main);
+    shell::frmStartUnlock *lockAndOpenUnlock(shell::mdiScorelens *main);
     std::unique_ptr<ShellEnvironment> m_env;
 };
 
@@ -46,10 +46,10 @@ void tst_lock::cleanup()
     QCOMPARE(unused, 0);
 }
 
-frmStartUnlock *tst_lock::lockAndOpenUnlock(mdiScorelens *main)
+shell::frmStartUnlock *tst_lock::lockAndOpenUnlock(shell::mdiScorelens *main)
 {
     main->menuItem(QStringLiteral("mnuLock"))->trigger();
-    frmStartLock *lock = frmStartLock::current();
+    shell::frmStartLock *lock = shell::frmStartLock::current();
     if (!lock)
         return nullptr;
     QTest::keyClick(lock, Qt::Key_F10);
@@ -93,9 +93,9 @@ void tst_lock::unlock_checksTheLoginAsStoredNow()
     QCOMPARE(m_env->folder->addLogin(8, QStringLiteral("Admin"), QStringLiteral("admin"), {}, false,
                  QStringLiteral("Boss1")),
         QString());
-    mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
     QVERIFY(main);
-    frmStartUnlock *unlock = lockAndOpenUnlock(main);
+    shell::frmStartUnlock *unlock = lockAndOpenUnlock(main);
     QVERIFY(unlock);
 
     if (!change.isEmpty())
@@ -115,7 +115,7 @@ void tst_lock::unlock_checksTheLoginAsStoredNow()
     QCOMPARE(m_env->messages().texts(), told.isEmpty() ? QStringList() : QStringList { told });
     QCOMPARE(m_env->ended, ends ? 1 : 0);
     // Only a sound login unlocks; a blocked one never does.
-    QCOMPARE(frmStartLock::current() == nullptr, told.isEmpty());
+    QCOMPARE(shell::frmStartLock::current() == nullptr, told.isEmpty());
     if (ends) {
         // Ended cleanly: its presence and folder go, the connection closes.
         QVERIFY(!common::gobjConnection().isOpen());
@@ -135,7 +135,7 @@ void tst_lock::lock_hidesEveryOpenScreen()
 {
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->addAsha(), QString());
-    mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
     QVERIFY(main);
     main->resize(1024, 768);
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
@@ -151,7 +151,7 @@ void tst_lock::lock_hidesEveryOpenScreen()
     const QImage before = main->grab().toImage();
 
     main->menuItem(QStringLiteral("mnuLock"))->trigger();
-    frmStartLock *lock = frmStartLock::current();
+    shell::frmStartLock *lock = shell::frmStartLock::current();
     QVERIFY(lock);
     QVERIFY(lock->isVisible());
     QCOMPARE(lock->size(), QSize(243, 131));
@@ -192,7 +192,7 @@ void tst_lock::lock_hidesEveryOpenScreen()
     driver.type(QStringLiteral("txtPassword"), QStringLiteral("Secret9"));
     driver.click(QStringLiteral("cmdOK"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!frmStartLock::current());
+    QVERIFY(!shell::frmStartLock::current());
     QVERIFY(main->findChild<QWidget *>(QStringLiteral("lockCover")) == nullptr);
     QVERIFY(chart.isVisible());
     QVERIFY(screen->isVisible());

@@ -178,13 +178,13 @@ QWidget *tst_officeday::open(const QString &form)
 QStringList tst_officeday::screens()
 {
     QStringList forms;
-    mdiScorelens *main = mdiScorelens::loaded();
+    shell::mdiScorelens *main = shell::mdiScorelens::loaded();
     if (!main)
         return forms;
     QStringList items = main->menuItemNames();
     items.sort();
     for (const QString &item : items) {
-        const QString form = mdiScorelens::formOfMenuItem(item);
+        const QString form = shell::mdiScorelens::formOfMenuItem(item);
         if (!form.isEmpty() && !forms.contains(form))
             forms << form;
     }

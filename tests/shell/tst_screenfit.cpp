@@ -44,12 +44,12 @@ void tst_screenfit::cleanupTestCase()
 void tst_screenfit::everyScreen_opensInsideTheArea_data()
 {
     QTest::addColumn<QString>("form");
-    mdiScorelens *main = mdiScorelens::loaded();
+    shell::mdiScorelens *main = shell::mdiScorelens::loaded();
     QVERIFY(main);
     QStringList items = main->menuItemNames();
     items.sort();
     for (const QString &item : items) {
-        const QString form = mdiScorelens::formOfMenuItem(item);
+        const QString form = shell::mdiScorelens::formOfMenuItem(item);
         if (!form.isEmpty())
             QTest::newRow(qPrintable(form)) << form;
     }

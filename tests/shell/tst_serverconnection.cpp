@@ -72,7 +72,7 @@ private:
 
     std::unique_ptr<class Relay> m_relay;
     std::unique_ptr<ShellEnvironment> m_env;
-    mdiScorelens *m_main = nullptr;
+    shell::mdiScorelens *m_main = nullptr;
     QString m_database;
     // How many messages had been shown when the run was ended.
     int m_shownAtEnd = -1;
@@ -322,7 +322,7 @@ private:
 
 void tst_serverconnection::initTestCase()
 {
-    RegisterAllForms();
+    shell::RegisterAllForms();
 }
 
 void tst_serverconnection::init()
@@ -337,7 +337,7 @@ void tst_serverconnection::init()
         || QByteArray(QTest::currentTestFunction()).contains("Stopped"))
         connectThroughRelay();
     m_shownAtEnd = -1;
-    SetEndProgramHandler([this](int) {
+    shell::SetEndProgramHandler([this](int) {
         ++m_env->ended;
         m_shownAtEnd = int(m_env->messages().shown().size());
     });

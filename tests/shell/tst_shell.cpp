@@ -80,7 +80,7 @@ private slots:
 
 private:
     std::unique_ptr<ShellEnvironment> m_env;
-    QSet<QString> enabledItems(mdiScorelens *main) const;
+    QSet<QString> enabledItems(shell::mdiScorelens *main) const;
 };
 
 void tst_shell::initTestCase()
@@ -103,7 +103,7 @@ void tst_shell::cleanup()
     QCOMPARE(unused, 0);
 }
 
-QSet<QString> tst_shell::enabledItems(mdiScorelens *main) const
+QSet<QString> tst_shell::enabledItems(shell::mdiScorelens *main) const
 {
     QSet<QString> names;
     for (const QString &name : main->menuItemNames())
@@ -117,7 +117,7 @@ QSet<QString> tst_shell::enabledItems(mdiScorelens *main) const
 void tst_shell::splash_leave_endsProgramBeforeAnyDatabase()
 {
     m_env = std::make_unique<ShellEnvironment>(false);
-    frmSplash splash;
+    shell::frmSplash splash;
     QVERIFY(splash.Form_Load());
     splash.show();
     QVERIFY(QFileInfo::exists(common::gstrTempFolder + QStringLiteral("/1006.swf")));
@@ -127,7 +127,7 @@ void tst_shell::splash_leave_endsProgramBeforeAnyDatabase()
     ScreenDriver(&splash).click(QStringLiteral("leave"));
     QCOMPARE(m_env->ended, 1);
     QVERIFY(!common::gobjConnection().isOpen());
-    QVERIFY(!frmStartLogin::current());
+    QVERIFY(!shell::frmStartLogin::current());
     // The temporary folder made at start stays behind.
     QVERIFY(QFileInfo::exists(common::gstrTempFolder));
     QVERIFY(m_env->messages().shown().isEmpty());
@@ -136,15 +136,15 @@ void tst_shell::splash_leave_endsProgramBeforeAnyDatabase()
 void tst_shell::splash_enter_opensDatabasesAndShowsLogin()
 {
     m_env = std::make_unique<ShellEnvironment>(false);
-    frmSplash splash;
+    shell::frmSplash splash;
     QVERIFY(splash.Form_Load());
     splash.show();
     ScreenDriver(&splash).click(QStringLiteral("enter"));
     QCOMPARE(m_env->ended, 0);
     QVERIFY(common::gobjConnection().isOpen());
     QVERIFY(common::gobjTempConnection().isOpen());
-    QVERIFY(frmStartLogin::current());
-    QVERIFY(frmStartLogin::current()->isVisible());
+    QVERIFY(shell::frmStartLogin::current());
+    QVERIFY(shell::frmStartLogin::current()->isVisible());
     QVERIFY(!splash.isVisible());
     QVERIFY(m_env->messages().shown().isEmpty());
 }
@@ -153,7 +153,7 @@ void tst_shell::splash_enter_missingDatabase_staysWithEngineMessage()
 {
     m_env = std::make_unique<ShellEnvironment>(false);
     QVERIFY(QFile::remove(m_env->folder->path(QStringLiteral("TempScorelens.db"))));
-    frmSplash splash;
+    shell::frmSplash splash;
     QVERIFY(splash.Form_Load());
     splash.show();
     ScreenDriver(&splash).click(QStringLiteral("enter"));
@@ -161,7 +161,7 @@ void tst_shell::splash_enter_missingDatabase_staysWithEngineMessage()
     QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QVERIFY(!m_env->messages().lastText().isEmpty());
     QVERIFY(!common::gobjTempConnection().isOpen());
-    QVERIFY(!frmStartLogin::current());
+    QVERIFY(!shell::frmStartLogin::current());
     QVERIFY(splash.isVisible());
     QCOMPARE(m_env->ended, 0);
 }
@@ -178,7 +178,7 @@ void tst_shell::splash_enter_unusableServer_namesItAndEnds()
     QVERIFY(common::readServerSettings(m_env->folder->path(), &server, &error));
     server.database = QStringLiteral("sl_no_such_database");
     QVERIFY(common::writeServerSettings(m_env->folder->path(), server));
-    frmSplash splash;
+    shell::frmSplash splash;
     QVERIFY(splash.Form_Load());
     splash.show();
     ScreenDriver(&splash).click(QStringLiteral("enter"));
@@ -186,7 +186,7 @@ void tst_shell::splash_enter_unusableServer_namesItAndEnds()
     QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QVERIFY2(m_env->messages().lastText().contains(server.describe()),
         qPrintable(m_env->messages().lastText()));
-    QVERIFY(!frmStartLogin::current());
+    QVERIFY(!shell::frmStartLogin::current());
     QCOMPARE(m_env->ended, 1);
 }
 
@@ -198,18 +198,18 @@ void tst_shell::splash_enter_earlierBuildsFile_startsAsOnANewOne()
         QSKIP("a server database is made by this build");
     m_env = std::make_unique<ShellEnvironment>(false);
     QCOMPARE(makeEarlierBuildFile(m_env->folder->path(QStringLiteral("Scorelens.db"))), QString());
-    frmSplash splash;
+    shell::frmSplash splash;
     QVERIFY(splash.Form_Load());
     splash.show();
     ScreenDriver(&splash).click(QStringLiteral("enter"));
     QVERIFY(m_env->messages().shown().isEmpty());
-    frmStartLogin *login = frmStartLogin::current();
+    shell::frmStartLogin *login = shell::frmStartLogin::current();
     QVERIFY(login);
     ScreenDriver driver(login);
     driver.type(QStringLiteral("txtLoginID"), QStringLiteral("x"));
     driver.type(QStringLiteral("txtPassword"), QStringLiteral("y"));
     driver.click(QStringLiteral("ImgOK"));
-    QVERIFY(mdiScorelens::loaded());
+    QVERIFY(shell::mdiScorelens::loaded());
     QCOMPARE(m_env->ended, 0);
     QCOMPARE(m_env->folder
                  ->scalar(QStringLiteral("SELECT Workstation || '/' || ProcessId || '/' || "
@@ -252,13 +252,13 @@ void tst_shell::splash_noTempFolder_endsOnTheOneMessage()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
-    frmSplash splash;
+    shell::frmSplash splash;
     QVERIFY(splash.Form_Load());
     splash.show();
     if (m_env->ended == 0) {
         // Had the run gone on: the enter button and the login.
         ScreenDriver(&splash).click(QStringLiteral("enter"));
-        if (frmStartLogin *login = frmStartLogin::current()) {
+        if (shell::frmStartLogin *login = shell::frmStartLogin::current()) {
             ScreenDriver driver(login);
             driver.type(QStringLiteral("txtLoginID"), QStringLiteral("x"));
             driver.type(QStringLiteral("txtPassword"), QStringLiteral("y"));
@@ -269,13 +269,13 @@ void tst_shell::splash_noTempFolder_endsOnTheOneMessage()
         QStringList { QStringLiteral("Cannot create the folder %1").arg(common::gstrTempFolder) });
     QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(m_env->ended, 1);
-    QVERIFY(!mdiScorelens::loaded());
+    QVERIFY(!shell::mdiScorelens::loaded());
 }
 
 void tst_shell::splash_otherCommands_areIgnored()
 {
     m_env = std::make_unique<ShellEnvironment>(false);
-    frmSplash splash;
+    shell::frmSplash splash;
     splash.show();
     splash.swfSplash_FSCommand(QStringLiteral("quit"), QStringLiteral("maybe"));
     splash.swfSplash_FSCommand(QStringLiteral("play"), QStringLiteral("enter"));
@@ -299,7 +299,7 @@ void tst_shell::singleInstance_secondCopy_isTurnedAway()
     QVERIFY(marker.open(QIODevice::WriteOnly));
     marker.close();
 
-    frmSplash splash;
+    shell::frmSplash splash;
     QVERIFY(!splash.Form_Load());
     QCOMPARE(m_env->ended, 1);
     QCOMPARE(
@@ -320,7 +320,7 @@ void tst_shell::singleInstance_secondCopy_isTurnedAway()
 void tst_shell::login_emptyFields_askInOrder()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    auto *screen = new frmStartLogin;
+    auto *screen = new shell::frmStartLogin;
     screen->show();
     ScreenDriver driver(screen);
     driver.click(QStringLiteral("ImgOK"));
@@ -333,7 +333,7 @@ void tst_shell::login_emptyFields_askInOrder()
     driver.click(QStringLiteral("ImgOK"));
     QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Password"));
     QCOMPARE(QApplication::focusWidget(), screen->txtPassword);
-    QVERIFY(!mdiScorelens::loaded());
+    QVERIFY(!shell::mdiScorelens::loaded());
     QCOMPARE(m_env->messages().shown().size(), 3);
 }
 
@@ -349,10 +349,10 @@ void tst_shell::login_newInstallation_opensUtilityMenusOnly()
     QCOMPARE(m_env->folder->addOtherWorkstation(
                  QStringLiteral("OTHER-PC"), QStringLiteral("ApplicationDateSetup")),
         QString());
-    mdiScorelens *main = m_env->login(QStringLiteral("anyone"), QStringLiteral("x1"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("anyone"), QStringLiteral("x1"));
     QVERIFY(main);
     QVERIFY(main->isVisible());
-    QVERIFY(!frmStartLogin::current());
+    QVERIFY(!shell::frmStartLogin::current());
     QCOMPARE(common::gintUserCode, 0);
     QCOMPARE(common::gstrUserName, QString());
     QCOMPARE(common::gstrLoginId, QStringLiteral("anyone"));
@@ -394,7 +394,7 @@ void tst_shell::login_wrongPassword_clearsFields()
     QCOMPARE(m_env->messages().texts(),
         QStringList { QStringLiteral("Enter Correct Login ID And Password") });
     QCOMPARE(m_env->messages().shown().first().icon, platform::MsgIcon::Information);
-    frmStartLogin *screen = frmStartLogin::current();
+    shell::frmStartLogin *screen = shell::frmStartLogin::current();
     QVERIFY(screen);
     QCOMPARE(screen->txtLoginID->text(), QString());
     QCOMPARE(screen->txtPassword->text(), QString());
@@ -407,7 +407,7 @@ void tst_shell::login_wrongPassword_clearsFields()
     driver.type(QStringLiteral("txtPassword"), QStringLiteral("Secret9"));
     driver.click(QStringLiteral("ImgOK"));
     QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
-    QVERIFY(!mdiScorelens::loaded());
+    QVERIFY(!shell::mdiScorelens::loaded());
 }
 
 void tst_shell::login_otherLetterCase_andBlanks_areAccepted()
@@ -418,7 +418,7 @@ void tst_shell::login_otherLetterCase_andBlanks_areAccepted()
         QString());
     common::ResetRuntimeState();
     common::gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
-    mdiScorelens *main = m_env->login(QStringLiteral("  ASHA "), QStringLiteral("sEcReT9 "));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("  ASHA "), QStringLiteral("sEcReT9 "));
     QVERIFY(main);
     QCOMPARE(common::gintUserCode, 7);
     QCOMPARE(common::gintPrivilegeUserCode, 7);
@@ -432,7 +432,7 @@ void tst_shell::login_otherLetterCase_andBlanks_areAccepted()
 void tst_shell::login_enterKeys_moveAndLogIn()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    auto *screen = new frmStartLogin;
+    auto *screen = new shell::frmStartLogin;
     screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen));
     ScreenDriver driver(screen);
@@ -441,7 +441,7 @@ void tst_shell::login_enterKeys_moveAndLogIn()
     QCOMPARE(QApplication::focusWidget(), screen->txtPassword);
     QTest::keyClicks(screen->txtPassword, QStringLiteral("pw"));
     QTest::keyClick(screen->txtPassword, Qt::Key_Return);
-    QVERIFY(mdiScorelens::loaded());
+    QVERIFY(shell::mdiScorelens::loaded());
 }
 
 void tst_shell::login_blockedUser_endsProgram()
@@ -492,7 +492,7 @@ void tst_shell::login_rights_enableExactlyTheirItems()
         QString());
     common::ResetRuntimeState();
     common::gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
-    mdiScorelens *main = m_env->login(QStringLiteral("meena"), QStringLiteral("meena1"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("meena"), QStringLiteral("meena1"));
     QVERIFY(main);
     const QSet<QString> expected { QStringLiteral("mnuMasters"),
         QStringLiteral("mnufrmMasStateMaster"), QStringLiteral("mnuReports"),
@@ -512,7 +512,7 @@ void tst_shell::login_badInput_isRefusedOrChecked()
     QCOMPARE(m_env->folder->addLogin(1, QStringLiteral("Asha"), QStringLiteral("asha"), {}, false,
                  QStringLiteral("Secret9")),
         QString());
-    auto *screen = new frmStartLogin;
+    auto *screen = new shell::frmStartLogin;
     screen->show();
     ScreenDriver driver(screen);
 
@@ -541,13 +541,13 @@ void tst_shell::login_badInput_isRefusedOrChecked()
         driver.click(QStringLiteral("ImgOK"));
         QCOMPARE(
             m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
-        QVERIFY(!mdiScorelens::loaded());
+        QVERIFY(!shell::mdiScorelens::loaded());
     }
     screen->txtLoginID->setText(QStringLiteral("asha"));
     screen->txtPassword->setText(QStringLiteral("Secret9' OR '1'='1"));
     driver.click(QStringLiteral("ImgOK"));
     QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID And Password"));
-    QVERIFY(!mdiScorelens::loaded());
+    QVERIFY(!shell::mdiScorelens::loaded());
     QCOMPARE(
         m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM UserPrivilegeMaster")).toInt(),
         1);
@@ -556,7 +556,7 @@ void tst_shell::login_badInput_isRefusedOrChecked()
 void tst_shell::login_escAndCancel_endProgram()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    auto *screen = new frmStartLogin;
+    auto *screen = new shell::frmStartLogin;
     screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen));
     screen->txtLoginID->setFocus();
@@ -567,7 +567,7 @@ void tst_shell::login_escAndCancel_endProgram()
     ScreenDriver(screen).click(QStringLiteral("cmdExit"));
     QCOMPARE(m_env->ended, 3);
     QCOMPARE(screen->cmdExit->text(), QStringLiteral("E&xit"));
-    QVERIFY(!mdiScorelens::loaded());
+    QVERIFY(!shell::mdiScorelens::loaded());
     // Closed by the window system, it ends the program like Exit.
     screen->close();
     QCOMPARE(m_env->ended, 4);
@@ -581,7 +581,7 @@ void tst_shell::login_workingDate_isLatestCalendarDay()
                      QStringLiteral("INSERT INTO ApplicationDate (ApplicationDate) VALUES (:d)"),
                      { { QStringLiteral("d"), QString::fromLatin1(day) } }),
             QString());
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QCOMPARE(common::gdtApplicationDate, QDate(2024, 3, 28));
     QCOMPARE(main->statusPanelText(3), QStringLiteral("Application Date : 28/Mar/2024"));
@@ -623,7 +623,7 @@ void tst_shell::login_nextYearSetUp_workingDateStaysInCurrentYear()
     common::ResetRuntimeState();
     common::gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
 
-    QPointer<frmStartLogin> login = new frmStartLogin;
+    QPointer<shell::frmStartLogin> login = new shell::frmStartLogin;
     login->show();
     QVERIFY(QTest::qWaitForWindowActive(login));
     ScreenDriver driver(login);
@@ -633,7 +633,7 @@ void tst_shell::login_nextYearSetUp_workingDateStaysInCurrentYear()
         QTest::keyClick(login->txtPassword, Qt::Key_Return);
     else
         QTest::mouseClick(login->ImgOK, Qt::LeftButton);
-    mdiScorelens *main = mdiScorelens::loaded();
+    shell::mdiScorelens *main = shell::mdiScorelens::loaded();
     QVERIFY(main);
     // The sign-in window goes, and the focus with it.
     QTRY_VERIFY(!login);
@@ -656,7 +656,7 @@ void tst_shell::login_nextYearSetUp_workingDateStaysInCurrentYear()
 void tst_shell::main_menusHaveTheirNamesAndCaptions()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     const QList<QPair<const char *, const char *>> items { { "mnuMasters", " &Masters     " },
         { "mnufrmMasStateMaster", "State Master" },
@@ -691,9 +691,9 @@ void tst_shell::main_menusHaveTheirNamesAndCaptions()
     QCOMPARE(top,
         (QStringList { "mnuMasters", "mnuTransactions", "mnuReports", "mnuToolsMenu", "mnuHelp",
             "mnuLock", "mnuClose" }));
-    QCOMPARE(mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmpromotionentry")),
+    QCOMPARE(shell::mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmpromotionentry")),
         QStringLiteral("frmPromotionEntry"));
-    QCOMPARE(mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmTeacherMaster")),
+    QCOMPARE(shell::mdiScorelens::formOfMenuItem(QStringLiteral("mnufrmTeacherMaster")),
         QStringLiteral("frmTeacherMaster"));
     QVERIFY(main->windowTitle().startsWith(QStringLiteral("Velmora - Scorelens   ")));
     QVERIFY(main->windowTitle().endsWith(QStringLiteral("Press F1 For Help")));
@@ -703,7 +703,7 @@ void tst_shell::main_menusHaveTheirNamesAndCaptions()
 void tst_shell::main_statusBar_panels()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QCOMPARE(main->statusPanelText(1), QStringLiteral("Academic Year : "));
     QCOMPARE(main->statusPanelText(2), QStringLiteral("User Name :   "));
@@ -729,7 +729,7 @@ void tst_shell::main_presenceRow_writtenAndRefreshedByTimer()
     QCOMPARE(m_env->folder->exec(QStringLiteral(
                  "INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status) VALUES (1, 1, 'X')")),
         QString());
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QCOMPARE(
         m_env->folder->scalar(QStringLiteral("SELECT COUNT(*) FROM ExamBoardMaster")).toInt(), 1);
@@ -773,7 +773,7 @@ void tst_shell::main_presenceRow_writtenAndRefreshedByTimer()
 void tst_shell::main_frameClose_isRefused()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QVERIFY(!main->close());
     QVERIFY(main->isVisible());
@@ -786,7 +786,7 @@ void tst_shell::main_frameClose_isRefused()
 void tst_shell::main_close_no_keepsRunning()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     m_env->messages().answerNext(platform::MsgAnswer::No);
     main->menuItem(QStringLiteral("mnuClose"))->trigger();
@@ -803,7 +803,7 @@ void tst_shell::main_close_no_keepsRunning()
 void tst_shell::main_close_yes_removesRowConnectionAndTemp()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     // Another workstation works on; this copy holds a screen of its own.
     QCOMPARE(m_env->folder->addOtherWorkstation(
@@ -870,7 +870,7 @@ void tst_shell::child_menuItemOpensOneInstance_andBackgroundFollows()
                      { QStringLiteral("frmMasCityMaster"), QStringLiteral("D") } },
                  false, QStringLiteral("m")),
         QString());
-    mdiScorelens *main = m_env->login(QStringLiteral("meena"), QStringLiteral("m"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("meena"), QStringLiteral("m"));
     QVERIFY(main);
     main->setScreenSizeOverride(QSize(1280, 1024));
     screenkit::RefreshBackground();
@@ -911,7 +911,7 @@ void tst_shell::child_menuItemOpensOneInstance_andBackgroundFollows()
 void tst_shell::child_activation_runsFormActivate()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     auto *state
@@ -933,7 +933,7 @@ void tst_shell::child_activation_runsFormActivate()
 void tst_shell::child_exit_asksWhenOptionOn_andFrameCloseRefused()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     auto *state
@@ -962,7 +962,7 @@ void tst_shell::child_exit_asksWhenOptionOn_andFrameCloseRefused()
 void tst_shell::child_escPressesExit()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
@@ -983,7 +983,7 @@ void tst_shell::child_escPressesExit()
 void tst_shell::child_groupMenus_hiddenAndShown()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     const bool toolsEnabled = main->menuItem(QStringLiteral("mnuToolsMenu"))->isEnabled();
     screenkit::DisableMainMenus();
@@ -1003,7 +1003,7 @@ void tst_shell::child_groupMenus_hiddenAndShown()
 void tst_shell::child_pictureNotWritten_screenDoesNotOpen()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     const QString home = main->backgroundPicture();
 
@@ -1066,10 +1066,10 @@ void tst_shell::lock_roundedAndRefusesWrongPassword()
 {
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->addAsha(), QString());
-    mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("asha"), QStringLiteral("Secret9"));
     QVERIFY(main);
     main->menuItem(QStringLiteral("mnuLock"))->trigger();
-    frmStartLock *lock = frmStartLock::current();
+    shell::frmStartLock *lock = shell::frmStartLock::current();
     QVERIFY(lock);
     QVERIFY(lock->isVisible());
     QCOMPARE(lock->windowModality(), Qt::ApplicationModal);
@@ -1084,7 +1084,7 @@ void tst_shell::lock_roundedAndRefusesWrongPassword()
     QTest::keyClick(lock, Qt::Key_A);
     QVERIFY(!lock->unlockDialog());
     QTest::keyClick(lock, Qt::Key_F10);
-    frmStartUnlock *unlock = lock->unlockDialog();
+    shell::frmStartUnlock *unlock = lock->unlockDialog();
     QVERIFY(unlock);
     QCOMPARE(unlock->windowTitle(), QStringLiteral("Unlock"));
     ScreenDriver driver(unlock);
@@ -1094,13 +1094,13 @@ void tst_shell::lock_roundedAndRefusesWrongPassword()
     QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID / Password"));
     QCOMPARE(unlock->txtLoginID->text(), QString());
     QCOMPARE(unlock->txtPassword->text(), QString());
-    QVERIFY(frmStartLock::current());
+    QVERIFY(shell::frmStartLock::current());
 
     driver.type(QStringLiteral("txtLoginID"), QStringLiteral("ravi"));
     driver.type(QStringLiteral("txtPassword"), QStringLiteral("Secret9"));
     driver.click(QStringLiteral("cmdOK"));
     QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Correct Login ID / Password"));
-    QVERIFY(frmStartLock::current());
+    QVERIFY(shell::frmStartLock::current());
     QCOMPARE(m_env->messages().shown().size(), 2);
 }
 
@@ -1108,17 +1108,17 @@ void tst_shell::lock_acceptsLoginInOtherCase()
 {
     m_env = std::make_unique<ShellEnvironment>();
     QCOMPARE(m_env->addAsha(), QString());
-    mdiScorelens *main = m_env->login(QStringLiteral("Asha"), QStringLiteral("Secret9"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("Asha"), QStringLiteral("Secret9"));
     QVERIFY(main);
     main->mnuLock_Click();
-    frmStartLock *lock = frmStartLock::current();
+    shell::frmStartLock *lock = shell::frmStartLock::current();
     lock->Form_KeyDown(Qt::Key_F10);
     ScreenDriver driver(lock->unlockDialog());
     driver.type(QStringLiteral("txtLoginID"), QStringLiteral(" ASHA "));
     driver.type(QStringLiteral("txtPassword"), QStringLiteral("sEcReT9"));
     driver.click(QStringLiteral("cmdOK"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!frmStartLock::current());
+    QVERIFY(!shell::frmStartLock::current());
     QVERIFY(m_env->messages().shown().isEmpty());
     QVERIFY(main->isVisible());
     // The lock wrote nothing.
@@ -1129,12 +1129,12 @@ void tst_shell::lock_acceptsLoginInOtherCase()
 void tst_shell::lock_emptyFields_andCancel()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     main->mnuLock_Click();
-    frmStartLock *lock = frmStartLock::current();
+    shell::frmStartLock *lock = shell::frmStartLock::current();
     lock->Form_KeyDown(Qt::Key_F10);
-    frmStartUnlock *unlock = lock->unlockDialog();
+    shell::frmStartUnlock *unlock = lock->unlockDialog();
     ScreenDriver driver(unlock);
     driver.click(QStringLiteral("cmdOK"));
     QCOMPARE(m_env->messages().lastText(), QStringLiteral("Enter Login ID"));
@@ -1148,7 +1148,7 @@ void tst_shell::lock_emptyFields_andCancel()
     QTest::keyClick(unlock->txtLoginID, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!lock->unlockDialog());
-    QVERIFY(frmStartLock::current());
+    QVERIFY(shell::frmStartLock::current());
     QVERIFY(!lock->close()); // nor does the lock close by itself
     QCOMPARE(m_env->ended, 0);
 }
@@ -1156,17 +1156,17 @@ void tst_shell::lock_emptyFields_andCancel()
 void tst_shell::lock_newInstallation_anyTextUnlocks()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("first"), QStringLiteral("one"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("first"), QStringLiteral("one"));
     QVERIFY(main);
     main->mnuLock_Click();
-    frmStartLock *lock = frmStartLock::current();
+    shell::frmStartLock *lock = shell::frmStartLock::current();
     lock->Form_KeyDown(Qt::Key_F10);
     ScreenDriver driver(lock->unlockDialog());
     driver.type(QStringLiteral("txtLoginID"), QStringLiteral("someone"));
     driver.type(QStringLiteral("txtPassword"), QStringLiteral("else"));
     driver.click(QStringLiteral("cmdOK"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!frmStartLock::current());
+    QVERIFY(!shell::frmStartLock::current());
 
     // Once a login exists, what was typed at this run's login is asked.
     QCOMPARE(m_env->folder->addLogin(
@@ -1174,7 +1174,7 @@ void tst_shell::lock_newInstallation_anyTextUnlocks()
         QString());
     m_env->folder->setLoggedInUser(0, QString()); // made by the user screen: this run's user stays
     main->mnuLock_Click();
-    lock = frmStartLock::current();
+    lock = shell::frmStartLock::current();
     lock->Form_KeyDown(Qt::Key_F10);
     ScreenDriver again(lock->unlockDialog());
     again.type(QStringLiteral("txtLoginID"), QStringLiteral("new"));
@@ -1185,22 +1185,22 @@ void tst_shell::lock_newInstallation_anyTextUnlocks()
     again.type(QStringLiteral("txtPassword"), QStringLiteral("ONE"));
     again.click(QStringLiteral("cmdOK"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!frmStartLock::current());
+    QVERIFY(!shell::frmStartLock::current());
 }
 
 void tst_shell::lock_esc_asksThenEnds()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     main->mnuLock_Click();
-    frmStartLock *lock = frmStartLock::current();
+    shell::frmStartLock *lock = shell::frmStartLock::current();
     m_env->messages().answerNext(platform::MsgAnswer::No);
     QTest::keyClick(lock, Qt::Key_Escape);
     QCOMPARE(m_env->messages().lastText(),
         QStringLiteral("Do You Want To Close 'Velmora - Scorelens' ?"));
     QCOMPARE(m_env->ended, 0);
-    QVERIFY(frmStartLock::current());
+    QVERIFY(shell::frmStartLock::current());
     m_env->messages().answerNext(platform::MsgAnswer::Yes);
     QTest::keyClick(lock, Qt::Key_Escape);
     QCOMPARE(m_env->ended, 1);
@@ -1225,7 +1225,7 @@ void tst_shell::screens_grab()
     };
 
     m_env = std::make_unique<ShellEnvironment>(false);
-    frmSplash splash;
+    shell::frmSplash splash;
     QVERIFY(splash.Form_Load());
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
@@ -1236,7 +1236,7 @@ void tst_shell::screens_grab()
     }
     save(&splash, "splash");
     ScreenDriver(&splash).click(QStringLiteral("enter"));
-    frmStartLogin *login = frmStartLogin::current();
+    shell::frmStartLogin *login = shell::frmStartLogin::current();
     QVERIFY(login);
     ScreenDriver driver(login);
     driver.type(QStringLiteral("txtLoginID"), QStringLiteral("admin"));
@@ -1244,7 +1244,7 @@ void tst_shell::screens_grab()
     login->ImgOK_MouseMove();
     save(login, "login");
     driver.click(QStringLiteral("ImgOK"));
-    mdiScorelens *main = mdiScorelens::loaded();
+    shell::mdiScorelens *main = shell::mdiScorelens::loaded();
     QVERIFY(main);
     main->showNormal();
     main->resize(1024, 740);
@@ -1257,9 +1257,9 @@ void tst_shell::screens_grab()
     QVERIFY(screenkit::ShowChildForm(QStringLiteral("frmMasStateMaster")));
     save(main, "main-working");
     main->mnuLock_Click();
-    save(frmStartLock::current(), "lock");
-    frmStartLock::current()->Form_KeyDown(Qt::Key_F10);
-    save(frmStartLock::current()->unlockDialog(), "unlock");
+    save(shell::frmStartLock::current(), "lock");
+    shell::frmStartLock::current()->Form_KeyDown(Qt::Key_F10);
+    save(shell::frmStartLock::current()->unlockDialog(), "unlock");
 }
 
 QTEST_MAIN(tst_shell)

@@ -31,7 +31,7 @@ void tst_shell_firstrun::initTestCase()
 void tst_shell_firstrun::newDatabase_opensSchoolSetupThenYearSetup()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("x"), QStringLiteral("y"));
     QVERIFY(main);
     QVERIFY(!common::gblnSchoolExists);
     QVERIFY(screenkit::LoadedForm(QStringLiteral("frmMasSchoolSetup")));

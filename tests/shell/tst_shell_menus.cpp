@@ -23,7 +23,7 @@ private slots:
 
 private:
     std::unique_ptr<ShellEnvironment> m_env;
-    mdiScorelens *loginWith(const QList<QPair<QString, QString>> &rights);
+    shell::mdiScorelens *loginWith(const QList<QPair<QString, QString>> &rights);
 };
 
 namespace {
@@ -161,7 +161,7 @@ void tst_shell_menus::cleanup()
     QCOMPARE(unscripted, 0);
 }
 
-mdiScorelens *tst_shell_menus::loginWith(const QList<QPair<QString, QString>> &rights)
+shell::mdiScorelens *tst_shell_menus::loginWith(const QList<QPair<QString, QString>> &rights)
 {
     m_env = std::make_unique<ShellEnvironment>();
     const QString problem = m_env->folder->addLogin(
@@ -170,7 +170,7 @@ mdiScorelens *tst_shell_menus::loginWith(const QList<QPair<QString, QString>> &r
         qFatal("%s", qPrintable(problem));
     common::ResetRuntimeState();
     common::gstrTempFolder = m_env->folder->path(QStringLiteral("Temp"));
-    mdiScorelens *main = m_env->login(QStringLiteral("kiran"), QStringLiteral("k1"));
+    shell::mdiScorelens *main = m_env->login(QStringLiteral("kiran"), QStringLiteral("k1"));
     // No school exists, so the first activation opened the school setup.
     screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -179,7 +179,7 @@ mdiScorelens *tst_shell_menus::loginWith(const QList<QPair<QString, QString>> &r
 
 void tst_shell_menus::tree_namesCaptionsAndPlaces()
 {
-    mdiScorelens *main = loginWith({});
+    shell::mdiScorelens *main = loginWith({});
     QVERIFY(main);
 
     QList<Found> found;
@@ -198,7 +198,7 @@ void tst_shell_menus::tree_namesCaptionsAndPlaces()
             QAction *action = main->menuItem(QString::fromLatin1(row.item));
             QVERIFY2(action, where);
             QCOMPARE(main->findChild<QAction *>(QString::fromLatin1(row.item)), action);
-            QCOMPARE(mdiScorelens::formOfMenuItem(QString::fromLatin1(row.item)),
+            QCOMPARE(shell::mdiScorelens::formOfMenuItem(QString::fromLatin1(row.item)),
                 QString::fromLatin1(row.opens));
         }
     }
@@ -209,7 +209,7 @@ void tst_shell_menus::tree_namesCaptionsAndPlaces()
 
 void tst_shell_menus::startsEnabled_withoutAnyRight()
 {
-    mdiScorelens *main = loginWith({});
+    shell::mdiScorelens *main = loginWith({});
     QVERIFY(main);
     for (const Row &row : kMenuTable) {
         if (isSeparatorRow(row))
@@ -230,7 +230,7 @@ void tst_shell_menus::everyRight_enablesItsItem_andItsClickOpensItsScreen()
         if (!isSeparatorRow(row) && item.startsWith(QLatin1String("mnu")))
             rights.append({ item.mid(3), QStringLiteral("D") });
     }
-    mdiScorelens *main = loginWith(rights);
+    shell::mdiScorelens *main = loginWith(rights);
     QVERIFY(main);
 
     for (const Row &row : kMenuTable) {

@@ -12,10 +12,10 @@
 // gives back the end-of-program handler and the single-instance key it set.
 inline void closeProgramWindows()
 {
-    delete frmStartLogin::current();
-    delete mdiScorelens::loaded();
+    delete shell::frmStartLogin::current();
+    delete shell::mdiScorelens::loaded();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetEndProgramHandler({});
+    shell::SetEndProgramHandler({});
     platform::releaseSingleInstance();
     platform::setSingleInstanceKey(QString());
 }

@@ -102,7 +102,7 @@ protected:
         m_host->area.show();
         screenkit::SetMainWindowHost(m_host.get());
         if (!screenkit::IsFormRegistered("frmUtilBackupRestore"))
-            RegisterAllForms();
+            shell::RegisterAllForms();
         auto *screen = qobject_cast<security::frmUtilBackupRestore *>(
             openActiveScreen("frmUtilBackupRestore"));
         m_ui.setScreen(screen);

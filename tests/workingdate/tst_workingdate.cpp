@@ -116,7 +116,7 @@ private:
     ScriptedMessages &messages() { return m_folder->messages; }
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    mdiScorelens *m_main = nullptr;
+    shell::mdiScorelens *m_main = nullptr;
     ScreenDriver m_ui;
 };
 
@@ -144,7 +144,7 @@ void tst_workingdate::cleanup()
     const int unused = messages().unusedAnswers();
     screenkit::UnloadAllForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete mdiScorelens::loaded();
+    delete shell::mdiScorelens::loaded();
     m_main = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_folder.reset();
@@ -193,7 +193,7 @@ bool tst_workingdate::startMainWindow()
                     "'2025-05-31', 'Y', 'N', 0)")
                 .isEmpty())
         return false;
-    m_main = mdiScorelens::load();
+    m_main = shell::mdiScorelens::load();
     if (!m_main)
         return false;
     m_main->showMainWindow();

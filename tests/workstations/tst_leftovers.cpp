@@ -45,7 +45,7 @@ private slots:
     void killedWhileWriting_partialCopyGoesAtNextStart();
 
 private:
-    mdiScorelens *startMain();
+    shell::mdiScorelens *startMain();
     QString makeFile(const QString &name, bool aged, bool database = false) const;
     std::unique_ptr<QProcess> start(const QStringList &arguments);
     static bool waitForLine(QProcess &process, const QString &start, QString *line);
@@ -53,7 +53,7 @@ private:
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<QProcess> m_sleeper;
-    mdiScorelens *m_main = nullptr;
+    shell::mdiScorelens *m_main = nullptr;
     int m_ended = 0;
 };
 
@@ -86,7 +86,7 @@ QString sameNamedMachine()
 
 void tst_leftovers::initTestCase()
 {
-    RegisterAllForms();
+    shell::RegisterAllForms();
 }
 
 void tst_leftovers::init()
@@ -95,7 +95,7 @@ void tst_leftovers::init()
     QVERIFY2(m_folder->isReady(), qPrintable(m_folder->error()));
     QCOMPARE(m_folder->addSchoolAndYear(), QString());
     m_ended = 0;
-    SetEndProgramHandler([this](int) { ++m_ended; });
+    shell::SetEndProgramHandler([this](int) { ++m_ended; });
 }
 
 void tst_leftovers::cleanup()
@@ -113,15 +113,15 @@ void tst_leftovers::cleanup()
         m_sleeper->waitForFinished(5000);
         m_sleeper.reset();
     }
-    SetEndProgramHandler({});
+    shell::SetEndProgramHandler({});
     m_folder.reset();
     QCOMPARE(unscripted, 0);
     QCOMPARE(unused, 0);
 }
 
-mdiScorelens *tst_leftovers::startMain()
+shell::mdiScorelens *tst_leftovers::startMain()
 {
-    m_main = mdiScorelens::load();
+    m_main = shell::mdiScorelens::load();
     if (!m_main)
         return nullptr;
     m_main->showMainWindow();

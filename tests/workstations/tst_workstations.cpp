@@ -49,14 +49,14 @@ private slots:
     void replacedWhileSaveWaited_onlyTheClearText();
 
 private:
-    mdiScorelens *startMain();
+    shell::mdiScorelens *startMain();
     QWidget *open(const QString &formName);
     ScriptedMessages &messages() { return m_folder->messages; }
     QString beatOther(const QString &workstation, int clock) const;
     QString waitPastTimeout(const QString &beating, int clock) const;
 
     std::unique_ptr<TestProgramFolder> m_folder;
-    mdiScorelens *m_main = nullptr;
+    shell::mdiScorelens *m_main = nullptr;
     ScreenDriver m_ui;
     int m_ended = 0;
 };
@@ -74,7 +74,7 @@ const char kBusy[] = "The database is busy on another workstation. Try again.";
 
 void tst_workstations::initTestCase()
 {
-    RegisterAllForms();
+    shell::RegisterAllForms();
 }
 
 void tst_workstations::init()
@@ -84,7 +84,7 @@ void tst_workstations::init()
     // A school and a current year: the main window forces no setup screen.
     QCOMPARE(m_folder->addSchoolAndYear(), QString());
     m_ended = 0;
-    SetEndProgramHandler([this](int) { ++m_ended; });
+    shell::SetEndProgramHandler([this](int) { ++m_ended; });
 }
 
 void tst_workstations::cleanup()
@@ -97,15 +97,15 @@ void tst_workstations::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     common::closeDatabase(QString::fromLatin1(kOtherConnection));
     common::SetPresenceTimeoutSeconds(0);
-    SetEndProgramHandler({});
+    shell::SetEndProgramHandler({});
     m_folder.reset();
     QCOMPARE(unscripted, 0);
     QCOMPARE(unused, 0);
 }
 
-mdiScorelens *tst_workstations::startMain()
+shell::mdiScorelens *tst_workstations::startMain()
 {
-    m_main = mdiScorelens::load();
+    m_main = shell::mdiScorelens::load();
     if (!m_main)
         return nullptr;
     m_main->showMainWindow();

@@ -220,20 +220,20 @@ int saveMarks(ScreenDriver &ui, const QString &exam, int rounds)
     return failures;
 }
 
-mdiScorelens *startProgram(const QString &folder, const QString &workstation)
+shell::mdiScorelens *startProgram(const QString &folder, const QString &workstation)
 {
     common::SetProgramFolder(folder);
     common::SetWorkstationName(workstation);
     platform::setMessageService(&g_answers);
-    SetEndProgramHandler([](int) { ++g_ended; });
-    RegisterAllForms();
+    shell::SetEndProgramHandler([](int) { ++g_ended; });
+    shell::RegisterAllForms();
     QString error;
     if (!common::CreateTempFolder(&error) || !common::OpenDatabase(&error)) {
         say(QStringLiteral("FAILED %1").arg(error));
         return nullptr;
     }
     common::gstrLoginId = workstation;
-    mdiScorelens *main = mdiScorelens::load();
+    shell::mdiScorelens *main = shell::mdiScorelens::load();
     if (!main)
         return nullptr;
     main->showMainWindow();
@@ -252,7 +252,8 @@ void waitUntil(qint64 epochMs)
     }
 }
 
-int save(mdiScorelens *main, const QString &tag, const QString &exam, int rounds, qint64 startMs)
+int save(
+    shell::mdiScorelens *main, const QString &tag, const QString &exam, int rounds, qint64 startMs)
 {
     ScreenDriver ui;
     waitUntil(startMs);
@@ -360,7 +361,7 @@ int stage()
     return QApplication::exec();
 }
 
-int others(mdiScorelens *main)
+int others(shell::mdiScorelens *main)
 {
     QString error;
     const std::optional<QStringList> names
@@ -371,7 +372,7 @@ int others(mdiScorelens *main)
     return names && g_ended == 1 ? 0 : 1;
 }
 
-int watch(mdiScorelens *main, int beatTimeout)
+int watch(shell::mdiScorelens *main, int beatTimeout)
 {
     common::SetPresenceTimeoutSeconds(beatTimeout);
     const auto tell = [] {
@@ -457,7 +458,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString mode = args.at(0);
-    mdiScorelens *main = startProgram(args.at(1), args.at(2));
+    shell::mdiScorelens *main = startProgram(args.at(1), args.at(2));
     if (!main)
         return 1;
     if (mode == QLatin1String("save") && args.size() == 7)
