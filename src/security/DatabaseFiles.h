@@ -92,7 +92,7 @@ bool IsProgramFile(const QString &path);
 // (presence and screens held) keep none of the backup's rows, only this
 // copy's rows of `live`. The replacement then holds the write lock of
 // `live` from a second check that no other copy is open (refused with
-// common::StillOpenMessage, as at the start) to its end: `live` is kept as
+// screenkit::StillOpenMessage, as at the start) to its end: `live` is kept as
 // `safetyCopy` (owner-only, replacing an older one) and the new database
 // takes its place in one move. Whatever fails, `live` is the old file or
 // the whole new one. `source` itself is never written. With `asked` (the
@@ -102,7 +102,7 @@ bool IsProgramFile(const QString &path);
 // writes (RestoredRowsFault), refuse the file with what is wrong first and
 // kNotRestoredMessage after it, as an engine refusal. Texts an earlier
 // build stored with characters its boxes took from a paste are kept as
-// today's boxes take them (common::CleanEarlierBuildTexts); when the
+// today's boxes take them (security::CleanEarlierBuildTexts); when the
 // restore is done, `cleaned` names the rows changed so.
 common::DbResult RestoreDatabaseFile(const QString &source, const QString &live,
     const QString &safetyCopy, const QString &asked = QString(), QStringList *cleaned = nullptr);
@@ -156,7 +156,7 @@ common::DbResult BackupMainDatabase(const QString &destination);
 // `asked` is the SchoolFingerprint of the main database taken when the
 // user was asked: a school changed since is not replaced (changedMeanwhile).
 // When it is done, `cleaned` names the rows whose texts were kept as
-// today's boxes take them (common::CleanEarlierBuildTexts).
+// today's boxes take them (security::CleanEarlierBuildTexts).
 common::DbResult RestoreMainDatabase(
     const QString &source, const QString &asked, QStringList *cleaned = nullptr);
 
