@@ -86,6 +86,8 @@ private slots:
     void restore_holdsOffCopiesWhileItReplaces();
     void restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy();
     void restore_loadsEveryRowAsTheBackupHoldsIt();
+    void restore_takesItsOwnBackupWhateverSettingsChanged_data();
+    void restore_takesItsOwnBackupWhateverSettingsChanged();
     void restore_keepsTheRightsOfOtherLogins();
     void restore_keepsTheTablesAsTheyStand_data();
     void restore_keepsTheTablesAsTheyStand();
@@ -331,6 +333,124 @@ void tst_serverrestore::restore_loadsEveryRowAsTheBackupHoldsIt()
                           "E'\\\\\\\\.\\\\\\\\ City 1000 %'")
                  .toInt(),
         1);
+}
+
+void tst_serverrestore::restore_takesItsOwnBackupWhateverSettingsChanged_data()
+{
+    // Each moment: statements run before it ("%1" the database, "%2" a
+    // tablespace), and the client encoding the workstation's environment
+    // names then.
+    QTest::addColumn<QStringList>("beforeBackup");
+    QTest::addColumn<QByteArray>("encodingAtBackup");
+    QTest::addColumn<QStringList>("beforeRestore");
+    QTest::addColumn<QByteArray>("encodingAtRestore");
+    const QString conformingOff = "ALTER DATABASE %1 SET standard_conforming_strings = off";
+    const QString conformingOn = "ALTER DATABASE %1 SET standard_conforming_strings = on";
+    // clang-format off
+    QTest::newRow("standard_conforming_strings off at the backup")
+        << QStringList { conformingOff } << QByteArray() << QStringList { conformingOn }
+        << QByteArray();
+    QTest::newRow("standard_conforming_strings off at the restore")
+        << QStringList { conformingOn } << QByteArray() << QStringList { conformingOff }
+        << QByteArray();
+    QTest::newRow("a default tablespace at the restore") << QStringList {} << QByteArray()
+        << QStringList { "ALTER DATABASE %1 SET default_tablespace = %2" } << QByteArray();
+    QTest::newRow("the marks in a tablespace of their own")
+        << QStringList { "ALTER TABLE MarkMaster SET TABLESPACE %2" } << QByteArray()
+        << QStringList {} << QByteArray();
+    QTest::newRow("LATIN1 at the backup") << QStringList {} << QByteArray("LATIN1")
+        << QStringList {} << QByteArray();
+    QTest::newRow("LATIN1 at the restore") << QStringList {} << QByteArray() << QStringList {}
+        << QByteArray("LATIN1");
+    QTest::newRow("LATIN1 at both") << QStringList {} << QByteArray("LATIN1") << QStringList {}
+        << QByteArray("LATIN1");
+    // clang-format on
+}
+
+// A backup the screen took restores whatever the server's settings, the
+// tablespaces or the workstation's client encoding were at the backup and
+// are at the restore, and every row comes back as it was: letters beyond
+// ASCII (and beyond LATIN1), backslashes.
+void tst_serverrestore::restore_takesItsOwnBackupWhateverSettingsChanged()
+{
+    QFETCH(QStringList, beforeBackup);
+    QFETCH(QByteArray, encodingAtBackup);
+    QFETCH(QStringList, beforeRestore);
+    QFETCH(QByteArray, encodingAtRestore);
+    const QString database = folderServer(*m_folder).database;
+    const QString tablespace
+        = QStringLiteral("scorelens_test_%1").arg(QCoreApplication::applicationPid());
+    const bool spaced = (beforeBackup + beforeRestore).join(' ').contains("%2");
+    if (spaced) {
+        // In the cluster's own folder, so that no folder needs the server's owner.
+        QCOMPARE(TestProgramFolder::serverAdmin("SET allow_in_place_tablespaces = on"), QString());
+        QCOMPARE(TestProgramFolder::serverAdmin("CREATE TABLESPACE " + tablespace + " LOCATION ''"),
+            QString());
+    }
+    const QByteArray encoding = qgetenv("PGCLIENTENCODING");
+    const auto setEncoding = [](const QByteArray &name) {
+        if (name.isEmpty())
+            qunsetenv("PGCLIENTENCODING");
+        else
+            qputenv("PGCLIENTENCODING", name);
+    };
+    const auto putBack = qScopeGuard([&] {
+        setEncoding(encoding);
+        m_folder->exec("ALTER DATABASE " + database + " RESET ALL");
+        if (spaced) {
+            m_folder->exec("ALTER TABLE MarkMaster SET TABLESPACE pg_default");
+            TestProgramFolder::serverAdmin("DROP TABLESPACE IF EXISTS " + tablespace);
+        }
+    });
+    const auto run = [&](const QStringList &statements) {
+        for (const QString &sql : statements) {
+            const QString problem
+                = m_folder->exec(QString(sql).replace("%1", database).replace("%2", tablespace));
+            if (!problem.isEmpty())
+                return problem;
+        }
+        return QString();
+    };
+
+    const QString digests
+        = QStringLiteral("SELECT (SELECT count(*) FROM %1 t)::text || ' ' || "
+                         "(SELECT md5(string_agg(t::text, E'\\n' ORDER BY t::text)) FROM %1 t)");
+    const QStringList tables { "StateMaster", "CityMaster", "UserMaster" };
+    for (const QString &sql :
+        { QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) SELECT g, 'Stat\u00e9 ' "
+                         "|| g || E' \\\\. back\\\\slash' FROM generate_series(1000, 1099) AS g"),
+            QStringLiteral("INSERT INTO CityMaster (CityCode, StateCode, CityName) SELECT g, "
+                           "1000 + g % 100, E'\\\\N ' || g || ' \u0d15''s' FROM "
+                           "generate_series(1000, 1199) AS g"),
+            QStringLiteral("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, "
+                           "E'Ren\u00e9e \\\\ O''Neil')") })
+        QCOMPARE(m_folder->exec(sql), QString());
+    QStringList before;
+    for (const QString &table : tables)
+        before << m_folder->scalar(digests.arg(table)).toString();
+
+    QCOMPARE(run(beforeBackup), QString());
+    openBackup();
+    const QString saved = m_folder->path("saved.dump");
+    m_ui.type("txtDestinationPath", saved);
+    setEncoding(encodingAtBackup);
+    m_ui.click("cmdBackup");
+    setEncoding(encoding);
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
+    for (const QString &sql : { "DELETE FROM CityMaster WHERE CityCode >= 1000",
+             "DELETE FROM StateMaster WHERE StateCode >= 1000",
+             "UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7" })
+        QCOMPARE(m_folder->exec(sql), QString());
+
+    QCOMPARE(run(beforeRestore), QString());
+    setEncoding(encodingAtRestore);
+    const QString said = restore(saved);
+    setEncoding(encoding);
+    QCOMPARE(said, QString::fromLatin1(kRestoreCompleted));
+    QStringList after;
+    for (const QString &table : tables)
+        after << m_folder->scalar(digests.arg(table)).toString();
+    QCOMPARE(after, before);
 }
 
 // The owner's restore gives the tables made again the rights other logins
