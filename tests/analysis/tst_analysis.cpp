@@ -148,18 +148,25 @@ void tst_analysis::divisionChecks()
         }
     }
     const auto rank = SubjectOption::TakenForRank;
-    QCOMPARE(CheckAdmission(1, 1, 1), false);
-    QCOMPARE(CheckAdmission(1, 1, 2), true);
-    QCOMPARE(CheckSubjectTeacher(1, 1, 3, rank), false);
-    QCOMPARE(CheckSubjectTeacher(1, 1, 5, rank), false);
-    QCOMPARE(CheckSubjectTeacher(1, 1, 5, SubjectOption::TakenOrNot), true);
-    QCOMPARE(MarksIncomplete(1, 1, 1, 1, rank), false);
-    QCOMPARE(MarksIncomplete(1, 1, 1, 4, rank), true);
-    QCOMPARE(MarksIncomplete(1, 1, 1, 6, rank), false);
-    QCOMPARE(MarksIncomplete(1, 1, 1, 5, SubjectOption::TakenOrNot), false);
-    QCOMPARE(MarksIncomplete(1, 2, 1, 1, rank), true); // no marks at all in TERM 2
-    // C, without an allotment, differs from A; D, with A's, agrees.
     DbResult failure;
+    // An answer as "yes" or "no", or the failure it met.
+    const auto answer = [&failure](std::optional<bool> yes) {
+        return yes ? QString(*yes ? "yes" : "no") : failure.error();
+    };
+    QCOMPARE(answer(CheckAdmission(1, 1, 1, &failure)), QString("no"));
+    QCOMPARE(answer(CheckAdmission(1, 1, 2, &failure)), QString("yes"));
+    QCOMPARE(answer(CheckSubjectTeacher(1, 1, 3, rank, &failure)), QString("no"));
+    QCOMPARE(answer(CheckSubjectTeacher(1, 1, 5, rank, &failure)), QString("no"));
+    QCOMPARE(
+        answer(CheckSubjectTeacher(1, 1, 5, SubjectOption::TakenOrNot, &failure)), QString("yes"));
+    QCOMPARE(answer(MarksIncomplete(1, 1, 1, 1, rank, &failure)), QString("no"));
+    QCOMPARE(answer(MarksIncomplete(1, 1, 1, 4, rank, &failure)), QString("yes"));
+    QCOMPARE(answer(MarksIncomplete(1, 1, 1, 6, rank, &failure)), QString("no"));
+    QCOMPARE(
+        answer(MarksIncomplete(1, 1, 1, 5, SubjectOption::TakenOrNot, &failure)), QString("no"));
+    // No marks at all in TERM 2.
+    QCOMPARE(answer(MarksIncomplete(1, 2, 1, 1, rank, &failure)), QString("yes"));
+    // C, without an allotment, differs from A; D, with A's, agrees.
     const auto check = classes::CheckTickedDivisions(1, 1, 1, { 1, 3, 4 }, rank, &failure);
     QVERIFY2(check, qPrintable(failure.error()));
     QCOMPARE(check->differing, QList<int> { 3 });
