@@ -52,7 +52,7 @@ struct SubjectItem
 // The subjects allotted to a class-division in a year, in allotment order;
 // `onlyCodes` (when not empty) keeps only those subjects.
 QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,
-    const QList<int> &onlyCodes = {}, QString *error = nullptr, StatementCache *cache = nullptr);
+    const QList<int> &onlyCodes, QString *error, StatementCache *cache = nullptr);
 
 // Whether the student has a mark row for the subject in the exam in that
 // class-division (any year: the test follows the placement rows).
@@ -66,7 +66,7 @@ std::optional<bool> DivisionHasMark(
 
 // The subjects in which the student has any mark row in the given years,
 // by name (no short names).
-QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error = nullptr);
+QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error);
 
 // Whether the student has a mark row for the subject in the exam of a year.
 std::optional<bool> StudentHasYearMark(
@@ -82,26 +82,25 @@ std::optional<bool> StudentHasYearMark(
 // one row. It does not look at the allotment: the screen shows the values of
 // the subjects allotted under its option only.
 QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode, int division,
-    int student, const QList<int> &subjects, QString *error = nullptr,
-    StatementCache *cache = nullptr);
+    int student, const QList<int> &subjects, QString *error, StatementCache *cache = nullptr);
 
 // One student's mark rows per academic year and subject in one exam, for
 // the years in which the student was placed.
 QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int student,
-    const QList<int> &subjects, QString *error = nullptr, StatementCache *cache = nullptr);
+    const QList<int> &subjects, QString *error, StatementCache *cache = nullptr);
 
 // The present students' marks per exam and subject in a class-division;
 // absent rows count in neither the sum nor the count.
 QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int classCode, int division,
-    const QList<int> &subjects, SubjectOption option, QString *error = nullptr,
+    const QList<int> &subjects, SubjectOption option, QString *error,
     StatementCache *cache = nullptr);
 
 // The present marks per division and subject in one exam, with the
 // subject's maximum mark beside them, for a division's average per subject
 // as a percentage of the maximum mark.
 QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
-    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option,
-    QString *error = nullptr, StatementCache *cache = nullptr);
+    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option, QString *error,
+    StatementCache *cache = nullptr);
 
 // ---- Texts ------------------------------------------------------------------------
 
@@ -147,6 +146,6 @@ std::optional<bool> MarksIncomplete(
 // divisions together: as many mark rows as placements counted (see
 // CountedPlacementSql), and at least one; distinct per allotment order.
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,
-    SubjectOption option, QString *error = nullptr);
+    SubjectOption option, QString *error);
 
 } // namespace analysis

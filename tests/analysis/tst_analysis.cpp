@@ -122,10 +122,14 @@ void tst_analysis::averagesOfPresentMarks()
         QCOMPARE(
             mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)), QString());
     }
-    QCOMPARE(firstPercentage(
-                 DivisionSubjectPercentages(1, 1, 1, { 1 }, { 1 }, SubjectOption::TakenForRank)),
+    QString error;
+    QCOMPARE(firstPercentage(DivisionSubjectPercentages(
+                 1, 1, 1, { 1 }, { 1 }, SubjectOption::TakenForRank, &error)),
         percent);
-    QCOMPARE(firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::TakenForRank)), mean);
+    QCOMPARE(
+        firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::TakenForRank, &error)),
+        mean);
+    QCOMPARE(error, QString());
     QCOMPARE(MeanOfPositiveText({ 4000, 0, 5000 }), QString("45.00"));
     QCOMPARE(MeanOfPositiveText({ 4550, 0, 4475 }), QString("45.13")); // 45.125
     QCOMPARE(MeanOfPositiveText({ 0, 0 }), QString());
@@ -986,8 +990,11 @@ void tst_analysis::relievedStudentsCountOnlyWithMarks()
     QCOMPARE(mark(2, 2, 1, 40, 7, 1), QString());
 
     QStringList names;
-    for (const SubjectItem &subject : CompleteSubjects(1, 1, 7, { 1 }, SubjectOption::TakenForRank))
+    QString error;
+    for (const SubjectItem &subject :
+        CompleteSubjects(1, 1, 7, { 1 }, SubjectOption::TakenForRank, &error))
         names << subject.name;
+    QCOMPARE(error, QString());
     QCOMPARE(names, complete);
     QVERIFY(open("frmclassdivisionsubjectavg"));
     m_ui.pick("Cboexamname", "TERM 1");
