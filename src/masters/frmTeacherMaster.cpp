@@ -43,10 +43,12 @@ const char kTeacher[] = "SELECT a.*, b.CityName, c.BloodGroupName, d.StateName "
                         "LEFT JOIN StateMaster d ON b.StateCode = d.StateCode "
                         "LEFT JOIN BloodGroupMaster c ON a.BloodGroupCode = c.BloodGroupCode "
                         "WHERE a.TeacherCode = :code";
+// The names' conditions are the masters' rules (kTeacherNamesApart,
+// kTeacherShortNamesApart).
 const char kDuplicateName[] = "SELECT count(*) FROM TeacherMaster "
-                              "WHERE upper(TeacherName) = :name AND TeacherCode <> :code";
+                              "WHERE %1 AND TeacherCode <> :code";
 const char kDuplicateShort[] = "SELECT count(*) FROM TeacherMaster "
-                               "WHERE TeacherCode <> :code AND upper(TeacherShortName) = :short";
+                               "WHERE TeacherCode <> :code AND %1";
 const char kInsert[]
     = "INSERT INTO TeacherMaster (TeacherCode, SalutationCode, TeacherName, TeacherShortName, DOB, "
       "MaritalStatus, WeddingDate, JoiningDate, FHName, Address1, Address2, CityCode, PinCode, "
@@ -470,18 +472,22 @@ bool frmTeacherMaster::checkEntry()
             QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"), false))
         return false;
 
-    if (!isUnique(QString::fromLatin1(kDuplicateName),
-            { { "name", txtTeacherName->text().trimmed().toUpper() },
+    const common::KeptApartNames &names = masters::kTeacherNamesApart;
+    const common::KeptApartNames &shortNames = masters::kTeacherShortNamesApart;
+    if (!isUnique(
+            QString::fromLatin1(kDuplicateName).arg(names.sameInStatement(QStringLiteral("name"))),
+            { { "name", common::ComparedName(txtTeacherName->text()) },
                 { "code", intOldTeacherCode } },
-            QStringLiteral("Teacher Name Already Exists"), txtTeacherName,
+            QString::fromLatin1(names.refusal), txtTeacherName,
             QStringLiteral("TeacherMaster_TeacherName")))
         return false;
     if (!isEditing())
         intOldTeacherCode = 0;
-    return isUnique(QString::fromLatin1(kDuplicateShort),
+    return isUnique(QString::fromLatin1(kDuplicateShort)
+                        .arg(shortNames.sameInStatement(QStringLiteral("short"))),
         { { "code", intOldTeacherCode },
-            { "short", txtTeacherShortName->text().trimmed().toUpper() } },
-        QStringLiteral("Teacher Short Name Already Exists"), txtTeacherShortName,
+            { "short", common::ComparedName(txtTeacherShortName->text()) } },
+        QString::fromLatin1(shortNames.refusal), txtTeacherShortName,
         QStringLiteral("TeacherMaster_TeacherShortName"));
 }
 
