@@ -459,7 +459,8 @@ bool frmTeacherMaster::eventFilter(QObject *watched, QEvent *event)
 bool frmTeacherMaster::checkEntry()
 {
     if (!requireChoice(cboPrefix, QStringLiteral("Select Salutation"))
-        || !requireName(txtTeacherName, QString::fromLatin1(masters::kTeacherNameRequired.refusal))
+        || !requireName(txtTeacherName, QString::fromLatin1(masters::kTeacherNameRequired.refusal),
+            isEditing() ? std::optional<QString>(m_storedName) : std::nullopt)
         || !requireText(
             txtTeacherShortName, QString::fromLatin1(masters::kTeacherShortNameRequired.refusal)))
         return false;
@@ -532,6 +533,7 @@ DbResult frmTeacherMaster::deleteEntry()
 void frmTeacherMaster::afterCancel()
 {
     intOldTeacherCode = 0;
+    m_storedName.clear();
     setPickedDate(chkDOB, dtpDOB, QDate());
     setPickedDate(chkJoining, dtpJoining, QDate());
     optSingle->setChecked(true);
@@ -560,7 +562,8 @@ void frmTeacherMaster::LoadData()
         ? -1
         : cboPrefix->findData(field("SalutationCode").toInt());
     cboPrefix->setCurrentIndex(salutation >= 0 ? salutation : 0);
-    txtTeacherName->setText(field("TeacherName").toString());
+    m_storedName = field("TeacherName").toString();
+    txtTeacherName->setText(m_storedName);
     txtTeacherShortName->setText(field("TeacherShortName").toString());
     txtFHName->setText(field("FHName").toString());
     txtAddress1->setText(field("Address1").toString());
