@@ -7,6 +7,7 @@
 #include "common/ServerTools.h"
 #include "common/Sql.h"
 #include "common/Workstations.h"
+#include "common/modScorelens.h"
 #include "security/DumpCheckRules.h"
 #include "security/DumpLoadStore.h"
 #include "security/SchoolFingerprintQueries.h"
@@ -174,9 +175,12 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     QString error;
     if (!checkContents(&settings, file, &error, nullptr, nullptr, &dump))
         return DbResult::failure(error);
-    // Only the names of the dump's entries: no row goes into the list.
-    QTemporaryFile loadOrder(
-        QDir(QDir::tempPath()).filePath(QStringLiteral("scorelens-XXXXXX.list")));
+    // Only the names of the dump's entries: no row goes into the list. It is
+    // written in this copy's own folder, which goes with the copy: a restore
+    // killed meanwhile leaves it to the next start to remove.
+    const QString folder = OwnTempFolderPath();
+    QDir().mkpath(folder);
+    QTemporaryFile loadOrder(QDir(folder).filePath(QStringLiteral("load-order-XXXXXX.list")));
     if (!loadOrder.open() || loadOrder.write(dump.loadOrder) != dump.loadOrder.size()
         || !loadOrder.flush())
         return DbResult::failure(
