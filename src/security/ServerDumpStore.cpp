@@ -1,6 +1,7 @@
 #include "security/ServerDumpStore.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/FileMoves.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
@@ -240,6 +241,14 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     if (result && cleaned)
         *cleaned = changed;
     return result;
+}
+
+void removeRestoreLeftovers(QSqlDatabase db)
+{
+    if (!db.isOpen() || engineOf(db) != Engine::Postgres)
+        return;
+    removeLeftReferenceSchemas(db);
+    removeLeftSafetyCopies(db);
 }
 
 void removeLeftSafetyCopies(QSqlDatabase db)

@@ -8,6 +8,7 @@
 #include "platform/MessageService.h"
 #include "screenkit/DateField.h"
 #include "screenkit/SqlMessages.h"
+#include "security/ServerDumpStore.h"
 #include "shell/Compaction.h"
 #include "shell/EndProgram.h"
 #include "shell/frmStartLock.h"
@@ -68,6 +69,14 @@ void PictureMdiArea::paintEvent(QPaintEvent *event)
 namespace {
 
 QPointer<mdiScorelens> g_main;
+
+// What the copies that are gone left behind goes with them: their files, and
+// what a restore of theirs killed on the server left there.
+void removeLeftovers(const QList<common::RunningCopy> &gone)
+{
+    common::RemoveLeftovers(gobjConnection(), gone);
+    common::server::removeRestoreLeftovers(gobjConnection());
+}
 
 const char kCaption[] = "Velmora - Scorelens";
 const char kCaptionHelp[] = "Press F1 For Help";
@@ -538,9 +547,8 @@ bool mdiScorelens::MDIForm_Load()
         const DbResult started = common::StartPresence(gobjConnection(), gstrLoginId, &gone);
         error = started.error();
         ok = bool(started);
-        // What the copies that are gone left behind goes with them.
         if (ok)
-            common::RemoveLeftovers(gobjConnection(), gone);
+            removeLeftovers(gone);
     }
     if (!ok) {
         // Without its presence row and a clean registration table the run
@@ -642,7 +650,7 @@ void mdiScorelens::tmrTimer_Timer()
     const DbResult beat = common::BeatPresence(gobjConnection(), gstrLoginId, &gone);
     // Copies seen gone while this one runs leave their files to it.
     if (!gone.isEmpty())
-        common::RemoveLeftovers(gobjConnection(), gone);
+        removeLeftovers(gone);
     // Another workstation writing at this moment: the next tick beats.
     if (beat || common::isBusy(beat))
         return;

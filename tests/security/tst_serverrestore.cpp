@@ -5,7 +5,6 @@
 // make one, and the scratch schema of a check cut short.
 
 #include "common/Database.h"
-#include "common/Leftovers.h"
 #include "common/ServerSettings.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
@@ -691,7 +690,7 @@ void tst_serverrestore::leftovers_aReferenceSchemaGoesOnceItsCopyIsGone()
                 "SELECT count(*) FROM pg_namespace WHERE nspname = :name", { { "name", schema } })
             .toInt();
     };
-    common::RemoveLeftovers(gobjConnection(), {});
+    common::server::removeRestoreLeftovers(gobjConnection());
     QCOMPARE(schemas(), 1);
     common::closeDatabase("checking");
     // The server ends the session a moment after its client closes it.
@@ -702,7 +701,7 @@ void tst_serverrestore::leftovers_aReferenceSchemaGoesOnceItsCopyIsGone()
                 .toInt()
             == 0,
         5000);
-    common::RemoveLeftovers(gobjConnection(), {});
+    common::server::removeRestoreLeftovers(gobjConnection());
     QCOMPARE(schemas(), 0);
 }
 
@@ -722,7 +721,7 @@ void tst_serverrestore::leftovers_aSafetyCopyCutShortGoesAtTheNextStart()
         QVERIFY(restoring.exec(
             QStringLiteral("SELECT pg_advisory_lock(%1)").arg(common::server::kSafetyCopyLockKey)));
     }
-    common::RemoveLeftovers(gobjConnection(), {});
+    common::server::removeRestoreLeftovers(gobjConnection());
     QVERIFY(QFile::exists(left));
     common::closeDatabase("restoring");
     // The server ends the session a moment after its client closes it. The
@@ -736,7 +735,7 @@ void tst_serverrestore::leftovers_aSafetyCopyCutShortGoesAtTheNextStart()
                 .toInt()
             == 0,
         10000);
-    common::RemoveLeftovers(gobjConnection(), {});
+    common::server::removeRestoreLeftovers(gobjConnection());
     QVERIFY(!QFile::exists(left));
     QCOMPARE(contents(kept), QByteArray("the school before the last restore"));
 }
