@@ -12,6 +12,7 @@
 #include "shell/Compaction.h"
 #include "shell/EndProgram.h"
 #include "shell/frmStartLock.h"
+#include "shell/frmStartLogin.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -634,6 +636,22 @@ void mdiScorelens::setHeartbeatEnabled(bool enabled)
         tmrTimer->start();
     else
         tmrTimer->stop();
+}
+
+void mdiScorelens::returnToSignIn()
+{
+    revokeMenuItems();
+    hide();
+    auto *login = new frmStartLogin;
+    login->show();
+    login->raise();
+    login->activateWindow();
+    login->txtLoginID->setFocus();
+}
+
+void mdiScorelens::endProgram(int exitCode)
+{
+    EndProgram(exitCode);
 }
 
 QString mdiScorelens::backgroundPicture() const
