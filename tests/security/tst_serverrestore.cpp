@@ -1,8 +1,9 @@
 // A restore of a database on a PostgreSQL server among the workstations and
 // logins around it: a copy that starts while the user is asked, copies
 // kept waiting while the tables are replaced, a dump the server refuses on
-// its rows, the rights of other logins, a restore by a login that may not
-// make one, and the scratch schema of a check cut short.
+// its rows or takes in part, a load the server stops, the rights of other
+// logins, a restore by a login that may not make one, and the scratch schema
+// of a check cut short.
 
 #include "common/Database.h"
 #include "common/ServerSettings.h"
