@@ -359,10 +359,10 @@ void tst_serverrestore::restore_stoppedByTheServerIsToldInTheProgramsWords()
     const QString database = folderServer(*m_folder).database;
     for (const QString &sql :
         { QStringLiteral("CREATE FUNCTION slow_city() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                         "BEGIN PERFORM pg_sleep(3); RETURN NEW; END $$"),
+                         "BEGIN PERFORM pg_sleep(30); RETURN NEW; END $$"),
             QStringLiteral("CREATE TRIGGER slow_city BEFORE INSERT ON CityMaster FOR EACH ROW "
                            "EXECUTE FUNCTION slow_city()"),
-            QStringLiteral("ALTER DATABASE \"%1\" SET statement_timeout = '1s'").arg(database) })
+            QStringLiteral("ALTER DATABASE \"%1\" SET statement_timeout = '2s'").arg(database) })
         QCOMPARE(m_folder->exec(sql), QString());
     const auto noLimit = qScopeGuard([&] {
         m_folder->exec(
