@@ -6,10 +6,7 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
-#include "shell/frmStartLogin.h"
-#include "shell/mdiScorelens.h"
 
-#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -85,11 +82,10 @@ bool LoginStillPresent(QString *error)
 
 bool RegrantMenus(QString *error)
 {
-    if (MainWindowHost *host = MainWindow())
-        host->refreshStatusBar();
-    mdiScorelens *main = mdiScorelens::loaded();
+    MainWindowHost *main = MainWindow();
     if (!main)
         return true;
+    main->refreshStatusBar();
     main->revokeMenuItems();
     if (gintUserCode <= 0) {
         ShowUtilityMenus();
@@ -116,17 +112,10 @@ void ReturnToLogin()
     gstrUserName.clear();
     gstrLoginId.clear();
     gbytLoginPasswordHash.clear();
-    if (MainWindowHost *host = MainWindow())
+    if (MainWindowHost *host = MainWindow()) {
         host->refreshStatusBar();
-    if (mdiScorelens *main = mdiScorelens::loaded()) {
-        main->revokeMenuItems();
-        main->hide();
+        host->returnToSignIn();
     }
-    auto *login = new frmStartLogin;
-    login->show();
-    login->raise();
-    login->activateWindow();
-    login->txtLoginID->setFocus();
 }
 
 } // namespace security
