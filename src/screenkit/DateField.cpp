@@ -271,7 +271,12 @@ protected:
         case QEvent::FocusIn:
             return arrive(static_cast<QFocusEvent *>(event));
         case QEvent::FocusAboutToChange:
-            leave(static_cast<QFocusEvent *>(event)->reason());
+            // Qt tells of the window system moving the activation to
+            // another window (the calendar's as it opens or once it has
+            // closed, another program's) without a reason: the window's
+            // leaving for a while, not the clerk's leaving the field.
+            leave(event->spontaneous() ? Qt::ActiveWindowFocusReason
+                                       : static_cast<QFocusEvent *>(event)->reason());
             return false;
         case QEvent::FocusOut: {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
