@@ -5,6 +5,7 @@
 #include "StudentFixture.h"
 
 #include "common/Dates.h"
+#include "students/AdmissionForms.h"
 #include "students/frmMasStudentMaster.h"
 #include "support/DateTyping.h"
 #include "support/DoubleClick.h"
@@ -63,6 +64,8 @@ private slots:
     void theCalendarKeys();
     void theCalendarTakesOnlyAPickedDay_data();
     void theCalendarTakesOnlyAPickedDay();
+    void keysFasterThanTheCalendarClosesAreTypedWhole_data();
+    void keysFasterThanTheCalendarClosesAreTypedWhole();
     void aDoubleClickOnADayIsOnePick();
     void twoSlowClicksOnADayPickAndClick();
     void aListOpensByItsKeys_data();
@@ -881,6 +884,91 @@ void tst_students::theCalendarTakesOnlyAPickedDay()
                                                       : "SELECT AdmissionDate FROM StudentMaster")
             .toString(),
         stored);
+}
+
+void tst_students::keysFasterThanTheCalendarClosesAreTypedWhole_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QDate>("held");
+    QTest::addColumn<bool>("f4InTheBurst"); // else F4 handled before the keys come
+    QTest::addColumn<QString>("keys"); // as keyboard::strokeOf reads them
+    QTest::addColumn<QString>("stored");
+    const QString master = QStringLiteral("frmMasStudentMaster");
+    const QString relieving = QStringLiteral("frmMasStudentRelievingMaster");
+    const QDate birth(2011, 9, 9);
+    // clang-format off
+    QTest::newRow("Date Of Birth, open")               << master << "dtpDOB" << birth << false << "15/3/2011\r" << "2011-03-15";
+    QTest::newRow("Date Of Birth, F4 in the burst")    << master << "dtpDOB" << birth << true << "15/3/2011\r" << "2011-03-15";
+    QTest::newRow("Date Of Birth, Escape, typed")      << master << "dtpDOB" << birth << false << "\x1b" "15/3/2011\r" << "2011-03-15";
+    QTest::newRow("Date Of Birth, a pick, Tab")        << master << "dtpDOB" << birth << false << "↓\r\t" << "2011-09-16";
+    QTest::newRow("Admission Date, open")              << master << "dtpAdmissiondate" << workingDate() << false << "15/Oct/2026\r" << "2026-10-15";
+    QTest::newRow("Admission Date, F4 in the burst")   << master << "dtpAdmissiondate" << workingDate() << true << "15/Oct/2026\r" << "2026-10-15";
+    QTest::newRow("Relieving Date, open")              << relieving << "dtpRelievingDate" << workingDate() << false << "15/9/2026\r" << "2026-09-15";
+    QTest::newRow("Relieving Date, F4 in the burst")   << relieving << "dtpRelievingDate" << workingDate() << true << "15/Sep/2026\r" << "2026-09-15";
+    // clang-format on
+}
+
+// Keys that come faster than the program handles them (a fast typist, a
+// keyboard-wedge reader, a remote desktop catching up) all reach the date
+// field, in their order, though the first character (or Escape, or a pick)
+// closes the calendar while the others wait: the field reads the date
+// typed, never another.
+void tst_students::keysFasterThanTheCalendarClosesAreTypedWhole()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QDate, held);
+    QFETCH(bool, f4InTheBurst);
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    const bool relieving = screen == QLatin1String("frmMasStudentRelievingMaster");
+    if (relieving) {
+        if (!IsFormRegistered(screen))
+            RegisterAdmissionForms();
+        QVERIFY(addStudent(1, 1, "R-1", "Anu").isEmpty());
+        QVERIFY(place(1, 1, 1, 2).isEmpty());
+        QVERIFY(open(screen));
+        m_ui.click("cmdNew");
+        m_ui.type("txtOptionalAdmissionNo", "R-1");
+        m_ui.type("txtRelievingReason", "Family moved");
+        m_ui.type("txtTCNo", "TC-9");
+    } else {
+        openMaster();
+        m_ui.click("cmdNew");
+        typeNumbers("1201");
+        fillStudent();
+    }
+    auto *picker = m_ui.child<QDateEdit>(field);
+    picker->setDate(held);
+    QVERIFY(typeDate(picker, DateArrival::Tab, QString()));
+    if (relieving)
+        QCOMPARE(m_ui.child<QLabel>("lblStudentName")->text(), QStringLiteral("Anu"));
+    if (!f4InTheBurst) {
+        keyboard::press(picker, Qt::Key_F4);
+        settle();
+        QVERIFY(QApplication::activePopupWidget());
+    }
+
+    if (f4InTheBurst)
+        keyboard::burst::key(Qt::Key_F4);
+    keyboard::burst::type(keys);
+    settle();
+
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(m_folder->messages.texts(), QStringList());
+    QCOMPARE(picker->text(), common::DisplayDate(QDate::fromString(stored, Qt::ISODate)));
+    // Enter or Tab took the date and moved on.
+    QVERIFY(QApplication::focusWidget() != picker);
+    if (relieving)
+        m_ui.click("cmdSave");
+    else
+        clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    const QString column = field == QLatin1String("dtpDOB")
+        ? QStringLiteral("DOB")
+        : (relieving ? QStringLiteral("RelievingDate") : QStringLiteral("AdmissionDate"));
+    QCOMPARE(m_folder->scalar("SELECT " + column + " FROM StudentMaster").toString(), stored);
 }
 
 // A double click on a day of a calendar is one pick: its second click goes
