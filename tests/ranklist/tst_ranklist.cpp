@@ -1180,7 +1180,7 @@ void tst_ranklist::ordersOfTheList()
     QCOMPARE(exec("DELETE FROM RankMaster"), QString());
     clearMessages();
     m_ui.click("cmdUpdate");
-    QCOMPARE(texts(), QStringList { "Select Division(s)" });
+    QCOMPARE(texts(), QStringList { "'Classwise Rank-Grade Setup' Is Not Made For This Division" });
     QVERIFY(tickedNames().isEmpty());
     QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
     QVERIFY(!m_ui.enabled("cmdSave"));
