@@ -28,6 +28,11 @@ public:
     QList<int> CheckMaximumMarks(int reference);
     // Says which divisions' maxima differ from the selected divisions'.
     void tellDiffering(const QStringList &names);
+    // View's check of the ticked divisions again, read at once: those that
+    // lack what the averages need are marked and unticked, then those that
+    // differ from the reference; each said once. Whether any went, or the
+    // read failed (told).
+    bool refuseTickedDivisions();
 
     int referenceDivision() const { return m_reference.value_or(-1); }
 
