@@ -8,6 +8,7 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/CheckLists.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
@@ -39,6 +40,7 @@
 #include <QVBoxLayout>
 
 using namespace averagelists;
+using screenkit::tickedCodes;
 
 namespace {
 
@@ -1442,15 +1444,6 @@ void StudentsListScreen::toggleOnClick(QListWidgetItem *item)
 bool StudentsListScreen::anyDivisionTicked() const
 {
     return !tickedCodes(Lstdivision).isEmpty();
-}
-
-QList<int> StudentsListScreen::tickedCodes(const QListWidget *list) const
-{
-    QList<int> codes;
-    for (int row = 0; row < list->count(); ++row)
-        if (isTicked(list->item(row)))
-            codes << list->item(row)->data(Qt::UserRole).toInt();
-    return codes;
 }
 
 classes::ListNeeds StudentsListScreen::needs() const

@@ -143,7 +143,6 @@ private:
     void userTicked(QListWidget *list, QListWidgetItem *item);
     void toggleOnClick(QListWidgetItem *item);
     bool anyDivisionTicked() const;
-    QList<int> tickedCodes(const QListWidget *list) const;
     averagelists::SubjectDisplay display() const;
     // What the list needs of each division, with the subjects shown.
     classes::ListNeeds needs() const;

@@ -6,6 +6,7 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/CheckLists.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
@@ -619,8 +620,7 @@ Selection frmRankCalculation::selection() const
     s.academicYear = gintAcademicYearCode;
     s.examCode = examCode();
     s.classCode = classCode();
-    for (QListWidgetItem *item : tickedItems())
-        s.divisions << item->data(Qt::UserRole).toInt();
+    s.divisions = screenkit::tickedCodes(Lstdivision);
     return s;
 }
 
@@ -715,7 +715,7 @@ void frmRankCalculation::Lstdivision_Click()
     cmdExport->setEnabled(false);
     // A tick taken away: the next tick is compared with one still ticked.
     if (m_reference)
-        m_reference = classes::KeptReference(m_reference, tickedCodes());
+        m_reference = classes::KeptReference(m_reference, screenkit::tickedCodes(Lstdivision));
 }
 
 void frmRankCalculation::chkSelectAll_Click()
@@ -784,7 +784,7 @@ frmRankCalculation::TicksChecked frmRankCalculation::checkTickedDivisions(
 bool frmRankCalculation::refuseLackingDivisions(const classes::DivisionStates &states)
 {
     const QList<classes::LackingDivision> lacking = classes::LackingDivisions(
-        tickedCodes(), states, RankNeeds(Optsubjectdisplayyes->isChecked()));
+        screenkit::tickedCodes(Lstdivision), states, RankNeeds(Optsubjectdisplayyes->isChecked()));
     if (lacking.isEmpty())
         return false;
     QList<classes::Lacking> told;
@@ -809,11 +809,6 @@ bool frmRankCalculation::refuseLackingDivisions(const classes::DivisionStates &s
     for (classes::Lacking what : std::as_const(told))
         info(classes::LackingText(what));
     return true;
-}
-
-QList<int> frmRankCalculation::tickedCodes() const
-{
-    return selection().divisions;
 }
 
 void frmRankCalculation::untick(const QList<int> &divisions)
@@ -854,12 +849,12 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(SetupsRead *read, bool *selec
     const DivisionSetups *setups = divisionSetups(read);
     if (!setups) {
         // Nothing compared, nothing kept ticked beside the reference.
-        QList<int> others = tickedCodes();
+        QList<int> others = screenkit::tickedCodes(Lstdivision);
         others.removeAll(reference);
         untick(others);
         return false;
     }
-    const QList<int> codes = tickedCodes();
+    const QList<int> codes = screenkit::tickedCodes(Lstdivision);
     const classes::TickCheck check = classes::CompareSubjects(reference, codes, setups->subjects);
     untick(check.toUntick(codes));
     return !check.differing.isEmpty();
@@ -879,7 +874,7 @@ bool frmRankCalculation::CheckRankGradeSetup(SetupsRead *read)
     // The bands agree both ways, as many, each of the same averages and a
     // grade the same without regard to letter case (the original engine
     // matched grades with LIKE).
-    const QList<int> codes = tickedCodes();
+    const QList<int> codes = screenkit::tickedCodes(Lstdivision);
     const classes::TickCheck check = CompareBands(*m_reference, codes, *setups);
     untick(check.toUntick(codes));
     return !check.differing.isEmpty();

@@ -123,7 +123,6 @@ private:
     int examCode() const;
     int classCode() const;
     QList<QListWidgetItem *> tickedItems() const;
-    QList<int> tickedCodes() const;
     void untick(const QList<int> &divisions);
     ranklist::Selection selection() const;
     void setTick(QListWidgetItem *item, bool ticked);
