@@ -1251,7 +1251,8 @@ void tst_averagelists::failedBuildIsReported()
     m_ui.click("cmdView");
     QCOMPARE(m_folder->messages.shown().size(), 1);
     QCOMPARE(m_folder->messages.shown().first().icon, MsgIcon::Critical);
-    QVERIFY(lastText().contains("MarkMaster"));
+    // The server names the table as it folds it, in small letters.
+    QVERIFY2(lastText().contains("MarkMaster", Qt::CaseInsensitive), qPrintable(lastText()));
     QVERIFY(!m_ui.enabled("cmdExport"));
     QVERIFY(!m_ui.enabled("cmdPrint"));
     QCOMPARE(gridRows("msgDetails"), 2);
