@@ -665,9 +665,10 @@ void frmRankCalculation::cboClass_Click()
     QList<int> codes;
     for (const auto &division : std::as_const(divisions))
         codes << division.first;
+    const classes::ListNeeds needs = RankNeeds(Optsubjectdisplayyes->isChecked());
     classes::DivisionStates states;
-    const DbResult read = classes::ReadDivisionStates(gintAcademicYearCode, examCode(), classCode(),
-        codes, RankNeeds(Optsubjectdisplayyes->isChecked()), &states);
+    const DbResult read = classes::ReadDivisionStates(
+        gintAcademicYearCode, examCode(), classCode(), codes, needs, &states);
     if (!read) {
         common::showReadFailure(read);
         return;
@@ -675,8 +676,7 @@ void frmRankCalculation::cboClass_Click()
     bool anyMarked = false;
     m_quiet = true;
     for (const auto &[division, name] : std::as_const(divisions)) {
-        const QString marker = markerOf(classes::LackingOf(
-            states.value(division), RankNeeds(Optsubjectdisplayyes->isChecked())));
+        const QString marker = markerOf(classes::LackingOf(states.value(division), needs));
         anyMarked = anyMarked || marker != markerOf(classes::Lacking::Nothing);
         auto *item = new QListWidgetItem(marker + name, Lstdivision);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
