@@ -8,33 +8,34 @@ namespace classes {
 
 namespace {
 
-// One row per division of the class among those given. The division list
-// takes %1; the counts %2 (any allotment), %3 (the rows shown), %4 (the
+// One row per division of the class among those given, with its
+// placements counted once: all of them, and those that can have marks of
+// the exam (%6, CountedPlacementSql; 0 when not asked for). The division
+// list takes %1; the counts %2 (any allotment), %3 (the rows shown), %4 (the
 // bands) and %5 (the complete subjects), each 0 when not asked for.
 const char kStates[]
-    = "SELECT d.DivisionCode, (SELECT count(*) FROM StudentClassDivision s "
-      "WHERE s.AcademicYearCode = :year AND s.ClassCode = d.ClassCode "
-      "AND s.DivisionCode = d.DivisionCode), %2, %3, %4, %5 "
-      "FROM ClassDivisionDetails d WHERE d.ClassCode = :class AND d.DivisionCode IN (%1)";
+    = "SELECT d.DivisionCode, coalesce(p.Placed, 0), %2, %3, %4, %5 "
+      "FROM ClassDivisionDetails d LEFT JOIN (SELECT c.DivisionCode, count(*) AS Placed, "
+      "sum(CASE WHEN %6 THEN 1 ELSE 0 END) AS Counted FROM StudentClassDivision c "
+      "WHERE c.AcademicYearCode = :year AND c.ClassCode = :class AND c.DivisionCode IN (%1) "
+      "GROUP BY c.DivisionCode) p ON p.DivisionCode = d.DivisionCode "
+      "WHERE d.ClassCode = :class AND d.DivisionCode IN (%1)";
 const char kAllotted[] = "(SELECT count(*) FROM ClassSubjectTeacher a "
                          "WHERE a.AcademicYearCode = :year AND a.ClassCode = d.ClassCode "
                          "AND a.DivisionCode = d.DivisionCode AND %1)";
 const char kBands[] = "(SELECT count(*) FROM RankMaster r WHERE r.AcademicYearCode = :year "
                       "AND r.ExamCode = :exam AND r.ClassCode = d.ClassCode "
                       "AND r.DivisionCode = d.DivisionCode)";
-// The mark rows of the exam of one allotment row's subject.
-const char kSubjectMarks[]
-    = "FROM MarkMaster m WHERE m.AcademicYearCode = :year "
-      "AND m.ExamCode = :exam AND m.ClassCode = d.ClassCode "
-      "AND m.DivisionCode = d.DivisionCode AND m.SubjectCode = a.SubjectCode";
-// A subject without any mark row never counts as complete.
+// The shown subjects whose mark rows of the exam number the placements
+// that can have them; a subject without any mark row never counts as
+// complete (no placement that can have marks, none complete).
 const char kComplete[]
     = "(SELECT count(*) FROM ClassSubjectTeacher a JOIN SubjectMaster b "
       "ON b.SubjectCode = a.SubjectCode WHERE a.AcademicYearCode = :year "
       "AND a.ClassCode = d.ClassCode AND a.DivisionCode = d.DivisionCode AND %1 "
-      "AND EXISTS (SELECT 1 %2) AND (SELECT count(*) %2) = (SELECT count(*) "
-      "FROM StudentClassDivision c WHERE c.AcademicYearCode = :year "
-      "AND c.ClassCode = d.ClassCode AND c.DivisionCode = d.DivisionCode AND %3))";
+      "AND p.Counted > 0 AND (SELECT count(*) FROM MarkMaster m "
+      "WHERE m.AcademicYearCode = :year AND m.ExamCode = :exam AND m.ClassCode = d.ClassCode "
+      "AND m.DivisionCode = d.DivisionCode AND m.SubjectCode = a.SubjectCode) = p.Counted)";
 
 } // namespace
 
@@ -95,16 +96,18 @@ common::Statement DivisionStatesStatement(
     const QString listed = ListedSubjectsCondition(needs.listed, QStringLiteral("a."));
     const QString none = QStringLiteral("0");
     QString complete = none;
-    if (needs.completeMarks)
-        complete = QString::fromLatin1(kComplete).arg(listed, QString::fromLatin1(kSubjectMarks),
-            CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam")));
+    QString counted = QStringLiteral("1 = 0");
+    if (needs.completeMarks) {
+        complete = QString::fromLatin1(kComplete).arg(listed);
+        counted = CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"));
+    }
     if (needs.gradeBands || needs.completeMarks)
         values.insert(QStringLiteral("exam"), exam);
     const QString in = NamedDivisions(divisions, &values);
     const QString sql = QString::fromLatin1(kStates).arg(in,
         needs.anySubject ? QString::fromLatin1(kAllotted).arg(QStringLiteral("1 = 1")) : none,
         QString::fromLatin1(kAllotted).arg(listed),
-        needs.gradeBands ? QString::fromLatin1(kBands) : none, complete);
+        needs.gradeBands ? QString::fromLatin1(kBands) : none, complete, counted);
     return { sql, values };
 }
 
