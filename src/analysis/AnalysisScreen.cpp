@@ -91,14 +91,6 @@ int tickedCount(const QListWidget *list)
     return int(tickedItems(list).size());
 }
 
-QList<int> tickedCodes(const QListWidget *list)
-{
-    QList<int> out;
-    for (QListWidgetItem *item : tickedItems(list))
-        out << itemCode(item);
-    return out;
-}
-
 QString choiceText(const QComboBox *box)
 {
     return box->currentIndex() >= 0 ? box->currentText().trimmed() : QString();

@@ -2,6 +2,7 @@
 
 #include "analysis/ChartTable.h"
 #include "analysis/SubjectAverageQueries.h"
+#include "screenkit/CheckLists.h"
 #include "screenkit/ChildForms.h"
 
 #include <QHash>
@@ -30,7 +31,7 @@ QListWidget *makeCheckList(const QString &name, QWidget *parent);
 // Adds an unticked item without running the list's handlers.
 void addCheckItem(QListWidget *list, const QString &text, int code);
 int tickedCount(const QListWidget *list);
-QList<int> tickedCodes(const QListWidget *list);
+using screenkit::tickedCodes;
 QList<QListWidgetItem *> tickedItems(const QListWidget *list);
 bool isTicked(const QListWidgetItem *item);
 void setTicked(QListWidgetItem *item, bool ticked);

@@ -1,5 +1,6 @@
 #include "analysis/SubjectAverageQueries.h"
 
+#include "classes/DivisionReadinessRules.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
@@ -364,82 +365,6 @@ QString MeanOfPositiveText(const QList<qint64> &hundredths)
     return common::AverageText(sum, count, 2, common::HalfRule::AwayFromZero);
 }
 
-std::optional<bool> CheckAdmission(int year, int classCode, int division, DbResult *failure)
-{
-    const std::optional<bool> placed
-        = countAboveZero(QStringLiteral("SELECT count(StudentCode) FROM StudentClassDivision WHERE "
-                                        "ClassCode = :class AND DivisionCode = :division AND "
-                                        "AcademicYearCode = :year"),
-            { { "class", classCode }, { "division", division }, { "year", year } }, failure);
-    if (!placed)
-        return std::nullopt;
-    return !*placed;
-}
-
-namespace {
-
-std::optional<int> allottedCount(
-    int year, int classCode, int division, SubjectOption option, DbResult *failure)
-{
-    return common::countRows(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE "
-                                            "a.ClassCode = :class AND a.DivisionCode = :division "
-                                            "AND a.AcademicYearCode = :year")
-            + rankCondition(option, QStringLiteral("a")),
-        { { "class", classCode }, { "division", division }, { "year", year } }, failure);
-}
-
-} // namespace
-
-std::optional<bool> CheckSubjectTeacher(
-    int year, int classCode, int division, SubjectOption option, DbResult *failure)
-{
-    const std::optional<int> subjects = allottedCount(year, classCode, division, option, failure);
-    if (!subjects)
-        return std::nullopt;
-    return *subjects > 0;
-}
-
-QString CountedPlacementSql(const QString &placement, const QString &examParameter)
-{
-    return QStringLiteral(
-        "(coalesce((SELECT r.TCNo FROM StudentMaster r WHERE r.StudentCode = %1.StudentCode), "
-        "'') = '' OR EXISTS (SELECT 1 FROM MarkMaster r WHERE r.StudentCode = %1.StudentCode "
-        "AND r.ExamCode = %2 AND r.ClassCode = %1.ClassCode AND r.DivisionCode = %1.DivisionCode "
-        "AND r.AcademicYearCode = %1.AcademicYearCode))")
-        .arg(placement, examParameter);
-}
-
-std::optional<bool> MarksIncomplete(
-    int year, int exam, int classCode, int division, SubjectOption option, DbResult *failure)
-{
-    const std::optional<int> subjects = allottedCount(year, classCode, division, option, failure);
-    if (!subjects)
-        return std::nullopt;
-    // A subject is complete when its mark rows for the exam number the
-    // placements that can have marks; one without any mark row is not.
-    const std::optional<int> complete = common::countRows(
-        QStringLiteral("SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
-                       "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
-                       "a.DivisionCode = :division AND a.AcademicYearCode = :year")
-            + rankCondition(option, QStringLiteral("a"))
-            + QStringLiteral(
-                " AND (SELECT count(*) FROM MarkMaster m WHERE m.ExamCode = :exam AND "
-                "m.ClassCode = :class AND m.DivisionCode = :division AND "
-                "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode) = "
-                "(SELECT count(*) FROM StudentClassDivision c WHERE c.ClassCode = :class AND "
-                "c.DivisionCode = :division AND c.AcademicYearCode = :year AND ")
-            + CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
-            + QStringLiteral(
-                ") AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.ExamCode = :exam AND "
-                "m.ClassCode = :class AND m.DivisionCode = :division AND "
-                "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode)"),
-        { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } },
-        failure);
-    if (!complete)
-        return std::nullopt;
-    return *complete != *subjects;
-}
-
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,
     SubjectOption option, QString *error)
 {
@@ -460,7 +385,7 @@ QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QLi
         + divisionsA + rankCondition(option, QStringLiteral("a")) + QStringLiteral(" AND ") + marks
         + QStringLiteral(" = (SELECT count(*) FROM StudentClassDivision c WHERE "
                          "c.ClassCode = :class AND c.AcademicYearCode = :year AND ")
-        + CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
+        + classes::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
         + QStringLiteral(" AND c.DivisionCode IN ") + divisionsC + QStringLiteral(") AND ") + marks
         + QStringLiteral(" > 0 ORDER BY a.SlNo, a.SubjectCode");
     QSqlQuery query = common::prepared(sql, values);

@@ -122,29 +122,12 @@ QString PercentageText(const SubjectValue &value);
 // in the "0.00" format (halves away from zero); empty when none is above 0.
 QString MeanOfPositiveText(const QList<qint64> &hundredths);
 
-// ---- Division checks of the class-division comparison ----------------------------
-
-// The condition that a placement row (alias `placement`) counts in a
-// completeness test of the exam bound as `examParameter`: its student is
-// not relieved, or was relieved but has a mark row for that exam in that
-// class-division and year. Mark entry lists no relieved student without
-// marks, so such a placement could never be completed.
-QString CountedPlacementSql(const QString &placement, const QString &examParameter);
-
-// True when no student is placed in the division in the year.
-std::optional<bool> CheckAdmission(int year, int classCode, int division, DbResult *failure);
-// True when the division has at least one allotted subject under the option.
-std::optional<bool> CheckSubjectTeacher(
-    int year, int classCode, int division, SubjectOption option, DbResult *failure);
-// True when, for the exam, not every allotted subject (under the option) has
-// a mark row for every student who can have marks there (see
-// CountedPlacementSql).
-std::optional<bool> MarksIncomplete(
-    int year, int exam, int classCode, int division, SubjectOption option, DbResult *failure);
+// ---- Subjects of the class-division comparison -----------------------------------
 
 // The subjects whose marks for the exam are complete over the ticked
 // divisions together: as many mark rows as placements counted (see
-// CountedPlacementSql), and at least one; distinct per allotment order.
+// classes::CountedPlacementSql), and at least one; distinct per allotment
+// order.
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,
     SubjectOption option, QString *error);
 

@@ -1,5 +1,6 @@
 #include "analysis/frmclassdivisionsubjectavg.h"
 
+#include "classes/DivisionReadinessRules.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/Lists.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -29,32 +31,22 @@ bool hasMarker(const QListWidgetItem *item)
     return !item->text().startsWith(QStringLiteral("  "));
 }
 
-// A division's marker: ". " without students, "$ " without an allotted
-// subject, "# " with marks not complete for the exam, else two blanks;
-// nullopt, with `failure` set, when a test could not be read, so that no
-// division is called any of these for a failed count.
-std::optional<QString> divisionMarker(
-    int exam, int classCode, int division, SubjectOption option, DbResult *failure)
+// The marker of a division that lacks what the averages need, by what it
+// lacks; two blanks for a division that has it all.
+QString markerOf(classes::Lacking lacking)
 {
-    if (classCode != 0) {
-        const std::optional<bool> empty
-            = CheckAdmission(gintAcademicYearCode, classCode, division, failure);
-        if (!empty)
-            return std::nullopt;
-        if (*empty)
-            return QStringLiteral(". ");
-    }
-    const std::optional<bool> allotted
-        = CheckSubjectTeacher(gintAcademicYearCode, classCode, division, option, failure);
-    if (!allotted)
-        return std::nullopt;
-    if (!*allotted)
+    switch (lacking) {
+    case classes::Lacking::Students:
+        return QStringLiteral(". ");
+    case classes::Lacking::Subjects:
         return QStringLiteral("$ ");
-    const std::optional<bool> incomplete
-        = MarksIncomplete(gintAcademicYearCode, exam, classCode, division, option, failure);
-    if (!incomplete)
-        return std::nullopt;
-    return *incomplete ? QStringLiteral("# ") : QStringLiteral("  ");
+    case classes::Lacking::Marks:
+        return QStringLiteral("# ");
+    case classes::Lacking::GradeBands:
+    case classes::Lacking::Nothing:
+        break;
+    }
+    return QStringLiteral("  ");
 }
 
 } // namespace
@@ -156,27 +148,24 @@ void frmclassdivisionsubjectavg::cboClass_Click()
         const QSignalBlocker blocker(Lstdivision);
         Lstdivision->clear();
     }
-    const int classChosen = classCode();
-    const SubjectOption option = subjectOption();
-    // Every division with its marker, or none: a division whose tests could
-    // not be read is offered neither as usable nor as refused.
-    QList<QPair<QString, int>> divisions;
-    for (const auto &choice : DivisionChoices(classChosen, true)) {
-        DbResult failure;
-        const std::optional<QString> marker
-            = divisionMarker(examCode(), classChosen, choice.first, option, &failure);
-        if (!marker) {
-            common::showReadFailure(failure);
-            divisions.clear();
-            ChkSelectDivision->setEnabled(true);
-            break;
-        }
-        if (*marker != QLatin1String("  "))
+    // What each division has of what the averages need, read at once; a
+    // division whose state could not be read is never offered.
+    const QList<QPair<int, QString>> choices = DivisionChoices(classCode(), true);
+    QList<int> codes;
+    for (const auto &choice : choices)
+        codes << choice.first;
+    const classes::ListNeeds needs = classes::SubjectAverageNeeds(subjectOption());
+    classes::DivisionStates states;
+    const DbResult read = classes::ReadDivisionStates(
+        gintAcademicYearCode, examCode(), classCode(), codes, needs, &states);
+    if (!read)
+        common::showReadFailure(read);
+    for (const auto &choice : read ? choices : QList<QPair<int, QString>>()) {
+        const QString marker = markerOf(classes::LackingOf(states.value(choice.first), needs));
+        if (marker != markerOf(classes::Lacking::Nothing))
             ChkSelectDivision->setEnabled(false);
-        divisions.append({ *marker + choice.second, choice.first });
+        addCheckItem(Lstdivision, marker + choice.second, choice.first);
     }
-    for (const auto &division : divisions)
-        addCheckItem(Lstdivision, division.first, division.second);
     mvarMismatchDivisions.clear();
     untickBox(ChkSelectDivision);
 }
@@ -313,8 +302,64 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
 void frmclassdivisionsubjectavg::tellDiffering(const QStringList &names)
 {
     if (!names.isEmpty())
-        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
-            + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
+        MsgBox(classes::MaximumMarksDifferText(names));
+}
+
+frmclassdivisionsubjectavg::Recheck frmclassdivisionsubjectavg::refuseTickedDivisions()
+{
+    const QList<int> ticked = tickedCodes(Lstdivision);
+    const classes::ListNeeds needs = classes::SubjectAverageNeeds(subjectOption());
+    classes::TickedDivisions read;
+    const DbResult done = classes::ReadTickedDivisions(
+        gintAcademicYearCode, examCode(), classCode(), ticked, needs, &read);
+    if (!done) {
+        common::showReadFailure(done);
+        return Recheck::ReadFailed;
+    }
+    const auto untick = [this](QListWidgetItem *item) {
+        {
+            const QSignalBlocker blocker(Lstdivision);
+            setTicked(item, false);
+        }
+        itemUntickedByHand(ChkSelectDivision, Lstdivision, item, mblnSkipDivisionSelectAll);
+    };
+    // A division that lacks what the averages need is marked as a new
+    // choice of the class would mark it now, and its tick goes; each lack
+    // is said once, naming the divisions.
+    const QList<classes::LackingDivision> lacking
+        = classes::LackingDivisions(ticked, read.states, needs);
+    QMap<classes::Lacking, QStringList> named;
+    for (const classes::LackingDivision &division : lacking)
+        for (QListWidgetItem *item : tickedItems(Lstdivision))
+            if (itemCode(item) == division.division) {
+                {
+                    const QSignalBlocker blocker(Lstdivision);
+                    item->setText(markerOf(division.lacking) + item->text().mid(2));
+                }
+                untick(item);
+                named[division.lacking] << item->text();
+            }
+    if (!lacking.isEmpty())
+        ChkSelectDivision->setEnabled(false);
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        MsgBox(classes::LackingInDivisionsText(it.key(), it.value()));
+
+    // Those still ticked are compared again, with the reference still
+    // ticked; those that differ go, named in Select All's words.
+    const QList<int> still = tickedCodes(Lstdivision);
+    m_reference = classes::KeptReference(m_reference, still);
+    QStringList differing;
+    if (m_reference) {
+        const QList<int> others
+            = classes::CompareSubjects(*m_reference, still, read.allotments).toUntick(still);
+        for (QListWidgetItem *item : tickedItems(Lstdivision))
+            if (others.contains(itemCode(item))) {
+                untick(item);
+                differing << item->text().mid(2);
+            }
+    }
+    tellDiffering(differing);
+    return lacking.isEmpty() && differing.isEmpty() ? Recheck::Passed : Recheck::Refused;
 }
 
 void frmclassdivisionsubjectavg::LoadSubjects()
@@ -395,21 +440,29 @@ void frmclassdivisionsubjectavg::cmdView_Click()
             { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
-    // Another workstation may have changed an allotment since the ticks: the
-    // ticked divisions are compared again, and no grid is made of divisions
-    // that differ. Those go, as their ticks would have gone.
-    QHash<int, QString> names;
-    for (QListWidgetItem *item : tickedItems(Lstdivision))
-        names.insert(itemCode(item), item->text().mid(2));
-    m_reference = classes::KeptReference(m_reference, tickedCodes(Lstdivision));
-    const QList<int> unticked = CheckSubjectsTakenForRank();
-    if (!unticked.isEmpty()) {
-        QStringList differing;
-        for (int division : unticked)
-            differing << names.value(division);
-        tellDiffering(differing);
+    // Another workstation may have placed or removed students, removed a
+    // mark or changed an allotment since the ticks: each ticked division is
+    // checked again as its tick was, and compared again, and no grid is made
+    // of a division that lacks what the averages need or differs. Those go,
+    // as their ticks would have gone.
+    const Recheck recheck = refuseTickedDivisions();
+    if (recheck != Recheck::Passed) {
+        ResetGrid(msgDetails);
+        cmdExport->setEnabled(false);
+        Frame3->setEnabled(false);
+        cmdPrint->setEnabled(false);
+    }
+    if (recheck == Recheck::ReadFailed)
+        return;
+    if (recheck == Recheck::Refused) {
         untickBox(chkSelectSubjects);
-        reloadSubjectsUnderOption();
+        if (tickedCount(Lstdivision) > 0) {
+            reloadSubjectsUnderOption();
+        } else {
+            m_reference.reset();
+            const QSignalBlocker blocker(Lstsubjects);
+            Lstsubjects->clear();
+        }
         return;
     }
     if (showResult([this] { return BuildGrid(); }))

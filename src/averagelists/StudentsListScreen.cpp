@@ -8,10 +8,12 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/CheckLists.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
+#include "screenkit/WaitCursor.h"
 #include "screenkit/Widgets.h"
 
 #include <QApplication>
@@ -38,6 +40,7 @@
 #include <QVBoxLayout>
 
 using namespace averagelists;
+using screenkit::tickedCodes;
 
 namespace {
 
@@ -52,6 +55,23 @@ const char kShortNames[]
 const char kNoStudentsMarker[] = ". ";
 const char kNoAllotmentMarker[] = "$ ";
 const char kUsableMarker[] = "  ";
+
+// The marker of a division that lacks what the lists need, by what it
+// lacks; two blanks for a division that has it all.
+QString markerOf(classes::Lacking lacking)
+{
+    switch (lacking) {
+    case classes::Lacking::Students:
+        return QString::fromLatin1(kNoStudentsMarker);
+    case classes::Lacking::Subjects:
+        return QString::fromLatin1(kNoAllotmentMarker);
+    case classes::Lacking::GradeBands:
+    case classes::Lacking::Marks:
+    case classes::Lacking::Nothing:
+        break;
+    }
+    return QString::fromLatin1(kUsableMarker);
+}
 
 const char kSelectDivisions[] = "Select Division(s)";
 const char kNameHeading[] = "Student Name (Admission No)";
@@ -472,22 +492,22 @@ void StudentsListScreen::LoadDivisionList()
         sizeMismatchDivisions();
         return;
     }
+    // What each division has of what the list needs, read at once; a
+    // division whose state could not be read is never offered.
+    QList<int> codes;
+    for (const auto &division : std::as_const(divisions))
+        codes << division.first;
+    classes::DivisionStates states;
+    const DbResult read = classes::ReadDivisionStates(
+        gintAcademicYearCode, common::boundCode(Cboexamname), classCode, codes, needs(), &states);
+    if (!read) {
+        common::showReadFailure(read);
+        sizeMismatchDivisions();
+        return;
+    }
     for (const auto &[division, name] : std::as_const(divisions)) {
-        QString error;
-        const std::optional<bool> noStudents
-            = NoStudentsAdmitted(classCode, division, gintAcademicYearCode, &error);
-        std::optional<bool> allotted = true;
-        if (noStudents && !*noStudents)
-            allotted
-                = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
-        if (!noStudents || !allotted) {
-            common::showReadFailure(DbResult::failure(error));
-            break;
-        }
-        const char *marker = *noStudents ? kNoStudentsMarker
-            : !*allotted                 ? kNoAllotmentMarker
-                                         : kUsableMarker;
-        auto *item = new QListWidgetItem(QString::fromLatin1(marker) + name);
+        auto *item = new QListWidgetItem(
+            markerOf(classes::LackingOf(states.value(division), needs())) + name);
         item->setData(Qt::UserRole, division);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -588,6 +608,7 @@ void StudentsListScreen::Lstdivision_Click()
 void StudentsListScreen::Lstdivision_GotFocus()
 {
     mblnSelectAllDivisionFocus = false;
+    ++m_divisionListFocusIns;
 }
 
 void StudentsListScreen::chkSelectAllDivision_GotFocus()
@@ -599,15 +620,23 @@ void StudentsListScreen::chkSelectAllDivision_Click()
 {
     // The focus flag keeps the division list's own click handling idle while
     // this runs. A run raised by the program (a division unticked in the
-    // list) must not leave it set: the list, which keeps the focus, would
-    // ignore every later click.
+    // list) must not leave it set, nor a run that ends with the focus put on
+    // the list (no division left ticked): the list, which has the focus,
+    // would ignore every later click until the focus left it and came back.
     const bool focusBefore = mblnSelectAllDivisionFocus;
+    const int listFocusBefore = m_divisionListFocusIns;
     ++m_selectAllRuns;
-    const auto finish = qScopeGuard([this, focusBefore] {
+    const auto finish = qScopeGuard([this, focusBefore, listFocusBefore] {
         --m_selectAllRuns;
         if (!chkSelectAllDivision->hasFocus())
-            mblnSelectAllDivisionFocus = focusBefore;
+            mblnSelectAllDivisionFocus = focusBefore && m_divisionListFocusIns == listFocusBefore;
     });
+    // The pass unticks the box itself (a division marked, or one that
+    // differs): no choice of the clerk's, and the subjects, with the check
+    // of the divisions ticked, follow the ticks once the pass is over, not
+    // halfway through it.
+    if (m_selectAllRuns > 1)
+        return;
 
     chkSelectAllDivision_GotFocus();
     if (Lstdivision->count() == 0)
@@ -639,15 +668,11 @@ void StudentsListScreen::chkSelectAllDivision_Click()
             }
         }
         if (!noStudents.isEmpty()) {
-            MsgBox(QStringLiteral("Student Admission Entry Is Not Made For The Following "
-                                  "Division(s) ")
-                    + noStudents.join(QStringLiteral(", ")),
+            MsgBox(classes::LackingInDivisionsText(classes::Lacking::Students, noStudents),
                 MsgButtons::OK, MsgIcon::Information);
             chkSelectAllDivision->setChecked(false);
         } else if (!noAllotment.isEmpty()) {
-            MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Is Not Made For The "
-                                  "Following Division(s) ")
-                    + noAllotment.join(QStringLiteral(", ")),
+            MsgBox(classes::LackingInDivisionsText(classes::Lacking::Subjects, noAllotment),
                 MsgButtons::OK, MsgIcon::Information);
             chkSelectAllDivision->setChecked(false);
         }
@@ -670,6 +695,11 @@ void StudentsListScreen::chkSelectAllDivision_Click()
         for (int row = 0; row < Lstdivision->count(); ++row)
             setTick(Lstdivision, row, false);
     }
+    // The pass may have unticked the division the others were compared
+    // with (one ticked by hand before, that differs): they are compared with
+    // one still ticked, as after a tick taken away by hand.
+    if (m_base)
+        m_base = classes::KeptReference(m_base, tickedCodes(Lstdivision));
     Optsubjectdisplayno_Click();
 }
 
@@ -733,21 +763,61 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
         common::showReadFailure(failure);
         return false;
     }
-    const QList<int> untick = check->toUntick(ticked);
+    return untickDiffering(*check, ticked);
+}
+
+bool StudentsListScreen::untickDiffering(const classes::TickCheck &check, const QList<int> &ticked)
+{
+    const QList<int> untick = check.toUntick(ticked);
     if (untick.isEmpty())
         return false;
-    if (!check->differing.isEmpty()) {
-        const bool inNumberAlone = check->differingInNumber.size() == check->differing.size();
+    if (!check.differing.isEmpty()) {
+        const bool inNumberAlone = check.differingInNumber.size() == check.differing.size();
         const bool withheld = mblnSelectAllDivisionClicked
             || (inNumberAlone && m_twin.withholdCountMessageOnFocus && mblnSelectAllDivisionFocus);
         if (!withheld)
-            MsgBox(QStringLiteral("Selected Division's 'Subjects Taken For Rank' Does Not Match "
-                                  "With Already Selected Division(s)"),
-                MsgButtons::OK, MsgIcon::Information);
+            MsgBox(classes::SubjectsDifferText(), MsgButtons::OK, MsgIcon::Information);
     }
     for (int row = 0; row < Lstdivision->count(); ++row)
         if (untick.contains(Lstdivision->item(row)->data(Qt::UserRole).toInt()))
             setTick(Lstdivision, row, false);
+    return true;
+}
+
+bool StudentsListScreen::refuseTickedDivisions(const classes::TickedDivisions &read)
+{
+    // A division that lacks what the list needs is marked as a new choice
+    // of the class would mark it now, and its tick goes; each lack is said
+    // once, naming the divisions as Select All names them.
+    QHash<classes::Lacking, QStringList> named;
+    const QList<classes::LackingDivision> lacking
+        = classes::LackingDivisions(tickedCodes(Lstdivision), read.states, needs());
+    for (const classes::LackingDivision &division : lacking) {
+        for (int row = 0; row < Lstdivision->count(); ++row) {
+            QListWidgetItem *item = Lstdivision->item(row);
+            if (item->data(Qt::UserRole).toInt() != division.division)
+                continue;
+            {
+                const QSignalBlocker blocker(Lstdivision);
+                item->setText(markerOf(division.lacking) + item->text().mid(2));
+            }
+            setTick(Lstdivision, row, false);
+            named[division.lacking] << item->text();
+        }
+    }
+    for (classes::Lacking what : { classes::Lacking::Students, classes::Lacking::Subjects })
+        if (named.contains(what))
+            MsgBox(classes::LackingInDivisionsText(what, named.value(what)), MsgButtons::OK,
+                MsgIcon::Information);
+
+    // Those still ticked are compared again, with the base still ticked.
+    const QList<int> ticked = tickedCodes(Lstdivision);
+    m_base = classes::KeptReference(m_base, ticked);
+    const bool differing = m_base
+        && untickDiffering(classes::CompareSubjects(*m_base, ticked, read.allotments), ticked);
+    if (lacking.isEmpty() && !differing)
+        return false;
+    followTickedDivisions();
     return true;
 }
 
@@ -770,9 +840,7 @@ void StudentsListScreen::CheckMaximumMarks(int referenceDivision)
         ++mlngMismatchCount;
     }
     if (!names.isEmpty())
-        MsgBox(QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
-                + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"),
-            MsgButtons::OK, MsgIcon::Information);
+        MsgBox(classes::MaximumMarksDifferText(names), MsgButtons::OK, MsgIcon::Information);
 }
 
 // ---- Subjects and options
@@ -933,17 +1001,30 @@ void StudentsListScreen::cmdView_Click()
             QStringLiteral("'Given Value' Should Be Greater Than 0(Zero)"), Txtgivenvalue);
     if (cboReportType->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("Select Report Type"), cboReportType);
-    // Another workstation may have changed an allotment since the ticks:
-    // the ticked divisions are compared again, and no list is made of
-    // divisions that differ; those go, as their ticks would have gone.
-    const QList<int> ticked = tickedCodes(Lstdivision);
-    m_base = classes::KeptReference(m_base, ticked);
-    checkTickedDivisions();
-    if (tickedCodes(Lstdivision) != ticked)
+    const Selection current = selection();
+    QList<StudentMarks> students;
+    QString error;
+    // One read of the marks serves the class averages and the working
+    // table. Another workstation may have placed or removed students, or
+    // changed an allotment, since the ticks: each ticked division is checked
+    // again, in the same read, as its tick was, and no list is made of a
+    // division that lacks what the list needs or differs; those go, as
+    // their ticks would have gone.
+    DivisionsChecked checked { needs(), {} };
+    common::WaitCursor reading;
+    const bool read = ReadClassAverageList(
+        current, m_twin.side, &m_classAverages, &students, &error, &m_statements, &checked);
+    reading.restore();
+    if (!read) {
+        resetResults();
+        cmdPrint->setEnabled(false);
+        common::showReadFailure(DbResult::failure(error));
+        return;
+    }
+    if (refuseTickedDivisions(checked.read))
         return;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    common::WaitCursor cursor;
     // The grid is remade out of sight and shown once. Its rows and columns,
     // made anew, start the view's own timers, which run after the first
     // paint and would paint it a second time: it shows again once they
@@ -952,24 +1033,8 @@ void StudentsListScreen::cmdView_Click()
     auto shown = qScopeGuard([this] {
         QTimer::singleShot(0, msgDetails, [grid = msgDetails] { grid->setUpdatesEnabled(true); });
     });
-
-    const Selection current = selection();
-    QList<StudentMarks> students;
-    QString error;
     readShortNames(current.subjects);
     InitDetailsGrid();
-    // One read of the marks serves the class averages and the working table.
-    if (!ReadClassAverageList(
-            current, m_twin.side, &m_classAverages, &students, &error, &m_statements)) {
-        cursor.dismiss();
-        QApplication::restoreOverrideCursor();
-        shown.dismiss();
-        msgDetails->setUpdatesEnabled(true);
-        resetResults();
-        cmdPrint->setEnabled(false);
-        common::showReadFailure(DbResult::failure(error));
-        return;
-    }
     LoadClassAverage();
     BuildTempClassAverage(current);
     LoadDetails(current, students);
@@ -1292,20 +1357,19 @@ int StudentsListScreen::referenceDivision()
 {
     // A division without any allotment cannot stand for the others: with it
     // as the reference every other division would differ from it.
-    const int classCode = common::boundCode(cboClass);
-    for (int row = 0; row < Lstdivision->count(); ++row) {
-        const int division = Lstdivision->item(row)->data(Qt::UserRole).toInt();
-        QString error;
-        const std::optional<bool> allotted
-            = HasSubjectTeacher(classCode, division, gintAcademicYearCode, display(), &error);
-        if (!allotted) {
-            common::showReadFailure(DbResult::failure(error));
-            break;
-        }
-        if (*allotted)
-            return division;
-    }
-    return Lstdivision->item(0)->data(Qt::UserRole).toInt();
+    QList<int> codes;
+    for (int row = 0; row < Lstdivision->count(); ++row)
+        codes << Lstdivision->item(row)->data(Qt::UserRole).toInt();
+    classes::DivisionStates states;
+    const DbResult read = classes::ReadDivisionStates(gintAcademicYearCode,
+        common::boundCode(Cboexamname), common::boundCode(cboClass), codes, needs(), &states);
+    if (!read)
+        common::showReadFailure(read);
+    else
+        for (int division : codes)
+            if (states.value(division).listedSubjects > 0)
+                return division;
+    return codes.first();
 }
 
 void StudentsListScreen::reloadSubjects()
@@ -1318,22 +1382,26 @@ void StudentsListScreen::reloadSubjects()
 
 void StudentsListScreen::checkTickedDivisions()
 {
-    // The subjects follow the divisions still ticked once the check has
-    // unticked those that differ.
-    if (CheckSubjectsTakenForRank()) {
-        resetResults();
-        if (!anyDivisionTicked()) {
-            m_base.reset();
-            {
-                const QSignalBlocker blocker(Lstsubjects);
-                Lstsubjects->clear();
-            }
-            chkSelectAll->setChecked(false);
-            return;
+    if (CheckSubjectsTakenForRank())
+        followTickedDivisions();
+}
+
+void StudentsListScreen::followTickedDivisions()
+{
+    // The subjects follow the divisions still ticked once a check has
+    // unticked those it refused.
+    resetResults();
+    if (!anyDivisionTicked()) {
+        m_base.reset();
+        {
+            const QSignalBlocker blocker(Lstsubjects);
+            Lstsubjects->clear();
         }
         chkSelectAll->setChecked(false);
-        LoadSubjectList();
+        return;
     }
+    chkSelectAll->setChecked(false);
+    LoadSubjectList();
 }
 
 void StudentsListScreen::setTick(QListWidget *list, int row, bool ticked)
@@ -1378,13 +1446,9 @@ bool StudentsListScreen::anyDivisionTicked() const
     return !tickedCodes(Lstdivision).isEmpty();
 }
 
-QList<int> StudentsListScreen::tickedCodes(const QListWidget *list) const
+classes::ListNeeds StudentsListScreen::needs() const
 {
-    QList<int> codes;
-    for (int row = 0; row < list->count(); ++row)
-        if (isTicked(list->item(row)))
-            codes << list->item(row)->data(Qt::UserRole).toInt();
-    return codes;
+    return classes::ClassAverageListNeeds(display());
 }
 
 SubjectDisplay StudentsListScreen::display() const

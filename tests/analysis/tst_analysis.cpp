@@ -6,6 +6,7 @@
 
 #include "analysis/ChartTable.h"
 #include "analysis/SubjectAverageQueries.h"
+#include "classes/DivisionReadinessRules.h"
 #include "common/Database.h"
 #include "common/Rounding.h"
 #include "support/Keyboard.h"
@@ -51,6 +52,8 @@ private slots:
     void allSubjectsShownCompareEveryTickedDivision();
     void viewComparesTheTickedDivisionsAgain_data();
     void viewComparesTheTickedDivisionsAgain();
+    void viewChecksEachTickedDivisionAgain_data();
+    void viewChecksEachTickedDivisionAgain();
     void divisionAveragesChartAndExport();
     void subjectsNeedCompleteMarks();
     void relievedStudentsCountOnlyWithMarks_data();
@@ -157,26 +160,34 @@ void tst_analysis::divisionChecks()
                     QString());
         }
     }
+    // Grade bands of TERM 1 for A and D alone.
+    for (int d : { 1, 4 })
+        QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 1, :d, 80, 80, 'A', 1, NULL)",
+                     vals({ { "d", d } })),
+            QString());
     const auto rank = SubjectOption::TakenForRank;
-    DbResult failure;
-    // An answer as "yes" or "no", or the failure it met.
-    const auto answer = [&failure](std::optional<bool> yes) {
-        return yes ? QString(*yes ? "yes" : "no") : failure.error();
+    // What each division lacks for a list, A to F: - nothing, S students,
+    // J subjects, G grade bands, M marks.
+    const auto lacking = [](int exam, const classes::ListNeeds &needs) {
+        classes::DivisionStates states;
+        const DbResult read
+            = classes::ReadDivisionStates(1, exam, 1, { 1, 2, 3, 4, 5, 6 }, needs, &states);
+        if (!read)
+            return read.error();
+        QString out;
+        for (int d = 1; d <= 6; ++d)
+            out += QStringLiteral("-SJGM").at(int(classes::LackingOf(states.value(d), needs)));
+        return out;
     };
-    QCOMPARE(answer(CheckAdmission(1, 1, 1, &failure)), QString("no"));
-    QCOMPARE(answer(CheckAdmission(1, 1, 2, &failure)), QString("yes"));
-    QCOMPARE(answer(CheckSubjectTeacher(1, 1, 3, rank, &failure)), QString("no"));
-    QCOMPARE(answer(CheckSubjectTeacher(1, 1, 5, rank, &failure)), QString("no"));
+    QCOMPARE(lacking(1, classes::SubjectAverageNeeds(rank)), QString("-SJMJ-"));
     QCOMPARE(
-        answer(CheckSubjectTeacher(1, 1, 5, SubjectOption::TakenOrNot, &failure)), QString("yes"));
-    QCOMPARE(answer(MarksIncomplete(1, 1, 1, 1, rank, &failure)), QString("no"));
-    QCOMPARE(answer(MarksIncomplete(1, 1, 1, 4, rank, &failure)), QString("yes"));
-    QCOMPARE(answer(MarksIncomplete(1, 1, 1, 6, rank, &failure)), QString("no"));
+        lacking(1, classes::SubjectAverageNeeds(SubjectOption::TakenOrNot)), QString("-SJM--"));
     QCOMPARE(
-        answer(MarksIncomplete(1, 1, 1, 5, SubjectOption::TakenOrNot, &failure)), QString("no"));
-    // No marks at all in TERM 2.
-    QCOMPARE(answer(MarksIncomplete(1, 2, 1, 1, rank, &failure)), QString("yes"));
+        lacking(2, classes::SubjectAverageNeeds(rank)), QString("MSJMJM")); // no marks in TERM 2
+    QCOMPARE(lacking(1, classes::ClassAverageListNeeds(rank)), QString("-SJ-J-"));
+    QCOMPARE(lacking(1, classes::RankListNeeds(rank)), QString("-SJMGG"));
     // C, without an allotment, differs from A; D, with A's, agrees.
+    DbResult failure;
     const auto check = classes::CheckTickedDivisions(1, 1, 1, { 1, 3, 4 }, rank, &failure);
     QVERIFY2(check, qPrintable(failure.error()));
     QCOMPARE(check->differing, QList<int> { 3 });
@@ -880,6 +891,66 @@ void tst_analysis::viewComparesTheTickedDivisionsAgain()
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(visibleRow(1), QStringList({ "1", "5", "  A", "50.00", "69.50" }));
+    QCOMPARE(gridRows(), 3);
+}
+
+void tst_analysis::viewChecksEachTickedDivisionAgain_data()
+{
+    QTest::addColumn<QStringList>("change"); // on another workstation after the ticks
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("divisions"); // the list as View leaves it
+    QTest::addColumn<QStringList>("row"); // of the grid made next, of the division left
+    const QString marksIncomplete
+        = "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division";
+    const QStringList rowOfA { "1", "5", "  A", "50.00", "69.50" };
+    const QStringList rowOfB { "1", "5", "  B", "50.00", "85.00" };
+    // clang-format off
+    QTest::newRow("an English mark of B removed")
+        << QStringList{ "DELETE FROM MarkMaster WHERE StudentCode = 5 AND SubjectCode = 1" }
+        << marksIncomplete << QStringList{ "  A", "# B", "  C", "  D" } << rowOfA;
+    QTest::newRow("a student placed in A, the reference")
+        << QStringList{ "INSERT INTO StudentClassDivision VALUES (99, 1, 5, 1, 'Y', 1)" }
+        << marksIncomplete << QStringList{ "# A", "  B", "  C", "  D" } << rowOfB;
+    QTest::newRow("the students of B gone")
+        << QStringList{ "DELETE FROM MarkMaster WHERE DivisionCode = 2 AND ClassCode = 5",
+                        "DELETE FROM StudentClassDivision WHERE DivisionCode = 2 AND ClassCode = 5" }
+        << "Student Admission Entry Is Not Made For The Following Division(s) . B"
+        << QStringList{ "  A", ". B", "  C", "  D" } << rowOfA;
+    // clang-format on
+}
+
+// Another workstation removes a mark, places a student or removes the
+// students of a ticked division after the ticks: View checks again what the
+// tick checked of each ticked division. The division is marked as a new
+// choice of the class would mark it, its tick goes, the clerk is told and
+// no grid is made; the next View makes it of the division left.
+void tst_analysis::viewChecksEachTickedDivisionAgain()
+{
+    QFETCH(QStringList, change);
+    QFETCH(QString, message);
+    QFETCH(QStringList, divisions);
+    QFETCH(QStringList, row);
+    divisionSchool();
+    QCOMPARE(student(99, "S99"), QString());
+    m_ui.pick("cboClass", "5");
+    tick("Lstdivision", "A");
+    tick("Lstdivision", "B");
+    check("chkSelectSubjects", true);
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(otherWorkstationWrites(*m_folder, change), QString());
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList { message });
+    QCOMPARE(items("Lstdivision"), divisions);
+    QCOMPARE(tickedItems("Lstdivision").size(), 1);
+    QVERIFY(!m_ui.enabled("cmdPrint"));
+    QVERIFY(!m_ui.enabled("ChkSelectDivision"));
+    QCOMPARE(visibleRow(0), QStringList { QString() }); // no grid made
+
+    clearMessages();
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(visibleRow(1), row);
     QCOMPARE(gridRows(), 3);
 }
 
