@@ -1,6 +1,7 @@
 #include "classes/frmClassSubjectTeacherTransfer.h"
 
 #include "classes/AllotmentCopyStore.h"
+#include "classes/ClassDivisionQueries.h"
 #include "classes/GridScreen.h"
 #include "classes/SubjectAllotmentRules.h"
 #include "common/Database.h"
@@ -315,12 +316,7 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
         fillSorted(list, divisions);
         return;
     }
-    QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                          "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY ")
-                + common::dialect::nameOrder(QStringLiteral("DivisionName")),
-            { { QStringLiteral("class"), classCode } });
+    QSqlQuery query = DivisionList(classCode, DivisionOrder::Name);
     if (!common::readRowsOrTell(query, [&] {
             divisions.append({ query.value(1).toString(), query.value(0).toInt() });
         }))

@@ -2,9 +2,9 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
-#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
@@ -31,10 +31,6 @@ using namespace setup;
 
 namespace {
 
-const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY ";
-const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
 const char kMonths[] = "SELECT MonthSlNo, MonthShortName FROM MonthMaster ORDER BY MonthSlNo";
 // The school is shown only with its city and that city's state.
 const char kSchool[] = "SELECT a.SchoolName, a.SAddress1, a.SAddress2, a.CPinCode, b.CityName, "
@@ -198,8 +194,7 @@ void frmMasSchoolSetup::LoadState()
 {
     const QSignalBlocker blocker(dbcStateName);
     dbcStateName->clear();
-    QSqlQuery query = common::prepared(
-        QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName")));
+    QSqlQuery query = masters::StateList();
     dbcStateName->addItem(QStringLiteral(" "), 0);
     if (!common::readRowsOrTell(query,
             [&] { dbcStateName->addItem(query.value(1).toString(), query.value(0).toInt()); }))
@@ -211,9 +206,7 @@ void frmMasSchoolSetup::LoadState()
 void frmMasSchoolSetup::LoadCity()
 {
     dbcCity->clear();
-    QSqlQuery query = common::prepared(
-        QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-        { { QStringLiteral("state"), common::boundCode(dbcStateName) } });
+    QSqlQuery query = masters::CityList(common::boundCode(dbcStateName));
     if (!common::readRowsOrTell(
             query, [&] { dbcCity->addItem(query.value(1).toString(), query.value(0).toInt()); })) {
         dbcCity->clear();

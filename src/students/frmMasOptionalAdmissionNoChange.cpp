@@ -1,5 +1,6 @@
 #include "students/frmMasOptionalAdmissionNoChange.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                          "WHERE ClassCode = :class ORDER BY ";
 const char kStudents[]
     = "SELECT a.StudentName, a.AdmissionNo, a.OptionalAdmissionNo, a.StudentCode "
       "FROM StudentMaster a JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
@@ -194,9 +193,7 @@ void frmMasOptionalAdmissionNoChange::dbcClass_Change()
 {
     if (!common::listText(dbcClass).trimmed().isEmpty()) {
         common::fillList(dbcDivision,
-            common::prepared(QString::fromLatin1(kDivisions)
-                    + common::dialect::nameOrder(QStringLiteral("DivisionName")),
-                { { "class", common::boundCode(dbcClass) } }),
+            classes::DivisionList(common::boundCode(dbcClass), classes::DivisionOrder::Name),
             false);
     } else {
         dbcDivision->clear();

@@ -2,9 +2,9 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
-#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/DateField.h"
 #include "screenkit/ScreenProcedures.h"
@@ -29,12 +29,6 @@
 
 namespace {
 
-const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY ";
-const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
-const char kBloodGroups[] = "SELECT BloodGroupCode, BloodGroupName FROM BloodGroupMaster "
-                            "WHERE BloodGroupCode > 0 ORDER BY ";
 const char kDobOption[] = "SELECT DateOfBirthSetting FROM Options LIMIT 1";
 const char kStudent[]
     = "SELECT a.StudentCode, a.AdmissionNo, a.OptionalAdmissionNo, a.AdmissionDate, "
@@ -468,29 +462,19 @@ void frmMasStudentMaster::cmdAddBloodGroup_LostFocus()
 
 void frmMasStudentMaster::LoadState()
 {
-    common::fillList(dbcStateName,
-        common::prepared(
-            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
-        true);
+    common::fillList(dbcStateName, masters::StateList(), true);
     // Filling the list changes its text without a signal; the cities follow.
     LoadCity();
 }
 
 void frmMasStudentMaster::LoadCity()
 {
-    common::fillList(dbcCity,
-        common::prepared(
-            QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-            { { "state", common::boundCode(dbcStateName) } }),
-        false);
+    common::fillList(dbcCity, masters::CityList(common::boundCode(dbcStateName)), false);
 }
 
 void frmMasStudentMaster::LoadBloodGroup()
 {
-    common::fillList(dbcBloodGroup,
-        common::prepared(QString::fromLatin1(kBloodGroups)
-            + common::dialect::nameOrder(QStringLiteral("BloodGroupName"))),
-        true);
+    common::fillList(dbcBloodGroup, masters::BloodGroupList(), true);
 }
 
 bool frmMasStudentMaster::DobOptionMissing()

@@ -1,5 +1,6 @@
 #include "students/frmPromotionEntry.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ScreenProcedures.h"
@@ -416,10 +417,8 @@ void frmPromotionEntry::PromoteValue()
 void frmPromotionEntry::cbofromClass_Click()
 {
     if (!common::listText(cbofromClass).trimmed().isEmpty()) {
-        QSqlQuery query = common::prepared(
-            QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                           "WHERE ClassCode = :c ORDER BY DivisionCode"),
-            { { QStringLiteral("c"), common::boundCode(cbofromClass) } });
+        QSqlQuery query
+            = classes::DivisionList(common::boundCode(cbofromClass), classes::DivisionOrder::Code);
         common::fillList(cbofromDivision, std::move(query), true);
     } else {
         blankList(cbofromDivision);
