@@ -5,6 +5,7 @@
 #include "common/ExactDecimal.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "students/StudentStore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -361,11 +362,8 @@ QString MeanOfPositiveText(const QList<qint64> &hundredths)
 
 bool CheckAdmission(int year, int classCode, int division)
 {
-    return countOrZero(QStringLiteral("SELECT count(StudentCode) FROM StudentClassDivision WHERE "
-                                      "ClassCode = :class AND DivisionCode = :division AND "
-                                      "AcademicYearCode = :year"),
-               { { "class", classCode }, { "division", division }, { "year", year } })
-        <= 0;
+    DbResult failure;
+    return students::CountDivisionStudents(year, classCode, division, &failure).value_or(0) <= 0;
 }
 
 namespace {

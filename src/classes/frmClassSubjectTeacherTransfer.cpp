@@ -35,18 +35,6 @@ const char kCaption[] = "Classwise Subject - Teacher - Mark  Entry - Copy";
 const char kNotMade[] = "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Selected "
                         "Combination";
 
-const char kLoadSet[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumMark, "
-                        "a.MaximumAllowed, a.TakenForRank, b.SubjectName, c.TeacherName "
-                        "FROM ClassSubjectTeacher a "
-                        "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
-                        "JOIN TeacherMaster c ON a.TeacherCode = c.TeacherCode "
-                        "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
-                        "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
-const char kAlreadyExists[]
-    = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
-const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
-                             "So You Can't Delete";
-
 QComboBox *makeList(const QString &name, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -328,9 +316,7 @@ bool frmClassSubjectTeacherTransfer::LoadFromGrid(
     int classCode, int divisionCode, QTableWidget *grid)
 {
     resetGrid(grid);
-    QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
-        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-            { QStringLiteral("year"), gintAcademicYearCode } });
+    QSqlQuery query = ReadAllotmentRows({ classCode, divisionCode, gintAcademicYearCode });
     int row = 0;
     if (!common::readRowsOrTell(query, [&] {
             setCellText(grid, row, colSlNo, QString::number(row + 1));
@@ -476,7 +462,7 @@ void frmClassSubjectTeacherTransfer::cboDivisionTo_Click()
         pickBlank(cboDivisionTo);
         cmdTransfer->setEnabled(false);
     } else if (IsMarkedDivisionText(common::listText(cboDivisionTo))) {
-        MsgBox(QString::fromLatin1(kAlreadyExists));
+        MsgBox(QString::fromLatin1(kAllotmentExists));
         cmdTransfer->setEnabled(false);
     }
 }
@@ -583,7 +569,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         if (IsAllotmentMarked(target.storedRows()))
             common::showSaveFailure(outcome.result, QString());
         else
-            MsgBox(QString::fromLatin1(kAlreadyExists));
+            MsgBox(QString::fromLatin1(kAllotmentExists));
         refillToDivisions();
         ClearToGrid();
         cmdTransfer->setEnabled(false);
@@ -593,13 +579,13 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
     if (outcome.refusal != AllotmentCopyRefusal::None) {
         MsgBox(outcome.refusal == AllotmentCopyRefusal::NoRight
                 ? outcome.rightRefusal
-                : QString::fromLatin1(kMarksEntered),
+                : QString::fromLatin1(kAllotmentMarked),
             MsgButtons::OK, MsgIcon::Information);
         return;
     }
     const DbResult &result = outcome.result;
     if (!result) {
-        common::showSaveFailure(result, QString::fromLatin1(kAlreadyExists));
+        common::showSaveFailure(result, QString::fromLatin1(kAllotmentExists));
         return;
     }
     MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));

@@ -10,5 +10,8 @@ inline constexpr common::RequiredText kUserNameRequired { "UserMaster", "UserNam
     "Enter User Name" };
 inline constexpr common::RequiredText kLoginIdRequired { "UserPrivilegeMaster", "LoginId",
     "Enter Login ID" };
+// What the privileges screen says of a login ID another user holds: the
+// logins' key keeps them apart without regard to letter case.
+inline constexpr char kLoginIdTaken[] = "Login ID Already Exists";
 
 } // namespace security

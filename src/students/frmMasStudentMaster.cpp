@@ -41,16 +41,10 @@ const char kStudent[]
       "LEFT JOIN BloodGroupMaster c ON a.BloodGroupCode = c.BloodGroupCode "
       "WHERE a.StudentCode = :code";
 const char kTcNo[] = "SELECT TCNo FROM StudentMaster WHERE StudentCode = :code";
-const char kPlacements[] = "SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :code";
 const char kSameAdmissionNo[] = "SELECT StudentCode FROM StudentMaster "
                                 "WHERE AdmissionNo = :no AND StudentCode <> :code";
 const char kCountAdmissionNo[] = "SELECT count(*) FROM StudentMaster "
                                  "WHERE AdmissionNo = :no AND StudentCode <> :code";
-// Admission numbers are told apart as the original engine compared text:
-// without regard to letter case (the unique key of the table does the same).
-const char kCountOptionalNo[] = "SELECT count(*) FROM StudentMaster "
-                                "WHERE upper(OptionalAdmissionNo) = upper(:no) "
-                                "AND StudentCode <> :code";
 
 constexpr int kAdmissionNoLength = 9;
 
@@ -512,8 +506,10 @@ bool frmMasStudentMaster::CheckRelievingEntry()
 
 bool frmMasStudentMaster::CheckAdmissions()
 {
-    const auto count
-        = common::countOf(QString::fromLatin1(kPlacements), { { "code", mlngStudentCode } });
+    DbResult failure;
+    const auto count = students::CountPlacements(mlngStudentCode, &failure);
+    if (!count)
+        common::showReadFailure(failure);
     return count && *count > 1;
 }
 
@@ -733,7 +729,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         return stop(QStringLiteral("Admission Cannot Be Made On Future Date"), dtpAdmissiondate);
     bool relievedUnknown = false;
     if (IsRelieved(mlngStudentCode, &relievedUnknown)) {
-        MsgBox(QStringLiteral("Student Is Already Relieved"));
+        MsgBox(QString::fromLatin1(students::kStudentRelieved));
         // A relieved student can no longer be saved: the edit is over.
         cmdCancel_Click();
         return false;
@@ -792,15 +788,18 @@ bool frmMasStudentMaster::saveChecks(bool adding)
             return stop(QStringLiteral("Admission No. Already Exists"), txtAdmissionNumber);
         }
     }
-    const auto count = common::countOf(QString::fromLatin1(kCountOptionalNo),
-        { { "no", txtOptionalAdmissionNo->text().trimmed() }, { "code", mlngStudentCode } });
-    if (!count)
+    DbResult failure;
+    const auto count = students::CountOptionalNoHolders(
+        txtOptionalAdmissionNo->text().trimmed(), mlngStudentCode, &failure);
+    if (!count) {
+        common::showReadFailure(failure);
         return false;
+    }
     if (*count > 0) {
         txtAdmissionNumber->clear();
         txtOptionalAdmissionNo->clear();
         return stop(
-            QStringLiteral("Optional Admission No. Already Exists"), txtOptionalAdmissionNo);
+            QString::fromLatin1(students::kOptionalAdmissionNoTaken), txtOptionalAdmissionNo);
     }
     return true;
 }
@@ -861,7 +860,7 @@ void frmMasStudentMaster::cmdSave_Click()
     if (!result) {
         common::showSaveFailure(result,
             result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
-                ? QStringLiteral("Optional Admission No. Already Exists")
+                ? QString::fromLatin1(students::kOptionalAdmissionNoTaken)
                 : QStringLiteral("Admission No. Already Exists"));
         return;
     }

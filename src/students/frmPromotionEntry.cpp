@@ -8,6 +8,7 @@
 #include "setup/ScreenRegistration.h"
 #include "students/AdmissionHelpers.h"
 #include "students/PlacementStore.h"
+#include "students/StudentStore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -799,13 +800,12 @@ void frmPromotionEntry::cmdSave_Click()
         const long code = toStudents.at(i);
         if (!fromStudents.contains(code))
             continue;
-        const auto placed = common::countOf(
-            QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
-                           "AND AcademicYearCode = :y"),
-            { { QStringLiteral("s"), qlonglong(code) },
-                { QStringLiteral("y"), gintAcademicYearCode } });
-        if (!placed)
+        DbResult failure;
+        const auto placed = students::CountPlacements(code, gintAcademicYearCode, &failure);
+        if (!placed) {
+            common::showReadFailure(failure);
             return;
+        }
         if (*placed == 0)
             return refuse(QStringLiteral("'Student Admission Entry' Not Exists For The Student ")
                     + lsttolist->item(i)->text().trimmed(),
