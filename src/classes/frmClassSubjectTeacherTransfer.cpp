@@ -9,9 +9,11 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
+#include "setup/AcademicYearStore.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -261,9 +263,7 @@ void frmClassSubjectTeacherTransfer::LoadClasses()
 
 void frmClassSubjectTeacherTransfer::LoadAcademicYears()
 {
-    QSqlQuery current = common::prepared(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
-                                                        "WHERE AcademicYearCode = :year"),
-        { { QStringLiteral("year"), gintAcademicYearCode } });
+    QSqlQuery current = setup::ReadYearEnd(gintAcademicYearCode);
     if (current.lastError().isValid()) {
         common::showEngineError(current);
         return;
@@ -273,9 +273,7 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
 
     QList<QPair<QString, int>> years { { yearText(gintYearFrom, gintYearTo),
         gintAcademicYearCode } };
-    QSqlQuery all
-        = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, FromDate "
-                                          "FROM AcademicYearSetup"));
+    QSqlQuery all = setup::ReadAcademicYears();
     if (!common::readRowsOrTell(all, [&] {
             if (IsFollowingYear(all.value(3).toDate(), currentTo))
                 years.append(
@@ -527,14 +525,12 @@ void frmClassSubjectTeacherTransfer::cmdTransfer_Click()
 
 void frmClassSubjectTeacherTransfer::cmdSave_Click()
 {
-    const QList<QPair<QComboBox *, const char *>> required {
-        { cboFromAcademicyear, "Select Academic Year On The 'From' Side" },
-        { cboClassFrom, "Select Class On The 'From' Side" },
-        { cboDivision, "Select Division On The 'From' Side" },
-        { cboAcademicYearTo, "Select Academic Year On The 'To' Side" },
-        { cboClassTo, "Select Class On The 'To' Side" },
-        { cboDivisionTo, "Select Division On The 'To' Side" }
-    };
+    const QList<QPair<QComboBox *, const char *>> required { { cboFromAcademicyear,
+                                                                 screenkit::kSelectFromYear },
+        { cboClassFrom, screenkit::kSelectFromClass },
+        { cboDivision, screenkit::kSelectFromDivision },
+        { cboAcademicYearTo, screenkit::kSelectToYear }, { cboClassTo, screenkit::kSelectToClass },
+        { cboDivisionTo, screenkit::kSelectToDivision } };
     for (const auto &list : required) {
         if (isBlank(list.first)) {
             MsgBox(QString::fromLatin1(list.second));
@@ -543,7 +539,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         }
     }
     if (cellText(msgToDetails, 0, colSubject).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Record Does Not Exist On The 'To' Side For Copying"));
+        MsgBox(QString::fromLatin1(screenkit::kNothingToCopy));
         return;
     }
 

@@ -115,4 +115,9 @@ std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error
 // copy, or by this one, stays held.
 DbResult ReleaseGoneHolder(QSqlDatabase db, const QString &screen);
 
+// Inside the caller's write transaction: this copy registers `screen` as
+// held by it, or the registration of `screen` that `copy` holds goes.
+DbResult HoldScreen(QSqlDatabase db, const QString &screen);
+DbResult LetGoOfScreen(QSqlDatabase db, const QString &screen, const RunningCopy &copy);
+
 } // namespace common

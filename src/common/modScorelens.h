@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -93,6 +94,18 @@ bool LoadOptions(QString *error = nullptr);
 bool LoadOptionFlags(QString *error = nullptr);
 bool LoadSchoolMaster(QString *error = nullptr);
 bool LoadSchoolDetails(QString *error = nullptr);
+
+// Reads the loaders share with the sign-in and the working-date screens, on
+// the main connection, each as it ran: an engine error stays on the query.
+
+// The last day opened in the working-date calendar (one row, NULL while none
+// is); with a span, the last one from `from` to `to`, both included.
+QSqlQuery ReadLastWorkingDay();
+QSqlQuery ReadLastWorkingDay(const QDate &from, const QDate &to);
+
+// A row while any login is stored; while none is, a new installation's
+// sign-in lets anyone in, holding every right.
+QSqlQuery ReadAnyLogin();
 
 // ---- Privileges -----------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
+#include "security/UserStore.h"
 #include "shell/frmStartLogin.h"
 #include "shell/mdiScorelens.h"
 
@@ -49,8 +50,8 @@ bool ReloadRunTimeState(QString *error)
     forgetFileState();
     // As at the login: the last working day of all, then the main window's
     // loaders narrow it to the current year.
-    QSqlQuery last(gobjConnection());
-    if (!last.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate")))
+    QSqlQuery last = ReadLastWorkingDay();
+    if (last.lastError().isValid())
         return fail(last, error);
     if (last.next())
         gdtApplicationDate = common::DayOf(last.value(0));
@@ -95,12 +96,8 @@ bool RegrantMenus(QString *error)
         ShowUtilityMenus();
     } else {
         // The login's own rule: an open right enables the item of its exact name.
-        QSqlQuery query(gobjConnection());
-        common::dialect::readOnce(query);
-        query.prepare(QStringLiteral("SELECT FormName FROM UserPrivilegeDetails "
-                                     "WHERE UserCode = :user AND ButtonName = 'D'"));
-        query.bindValue(QStringLiteral(":user"), gintUserCode);
-        if (!query.exec())
+        QSqlQuery query = ReadOpenedForms(gintUserCode);
+        if (query.lastError().isValid())
             return fail(query, error);
         const DbResult read = common::readRows(
             query, [&] { main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString()); });

@@ -37,7 +37,6 @@ const char kSchool[] = "SELECT a.SchoolName, a.SAddress1, a.SAddress2, a.CPinCod
                        "a.MonthShortName, c.StateName "
                        "FROM SchoolMaster a, CityMaster b, StateMaster c "
                        "WHERE a.CCityCode = b.CityCode AND b.StateCode = c.StateCode";
-const char kCountYears[] = "SELECT COUNT(*) FROM AcademicYearSetup";
 const char kFirstYearFrom[] = "SELECT FromDate FROM AcademicYearSetup ORDER BY AcademicYearCode";
 const char kCountSchools[] = "SELECT COUNT(*) FROM SchoolMaster";
 
@@ -251,7 +250,10 @@ void frmMasSchoolSetup::LoadData()
 
 bool frmMasSchoolSetup::CheckAcademicYear()
 {
-    const auto years = common::countOf(QString::fromLatin1(kCountYears));
+    DbResult failure;
+    const auto years = CountAcademicYears(&failure);
+    if (!years)
+        common::showReadFailure(failure);
     // An unreadable table is treated as holding years: the start month stays locked.
     return years && *years == 0;
 }

@@ -3,6 +3,7 @@
 #include "classes/ClassDivisionQueries.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "setup/ScreenRegistration.h"
@@ -762,13 +763,13 @@ void frmPromotionEntry::cmdSave_Click()
             focus->setFocus();
     };
     if (common::listText(cbofromClass).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Class On The 'From' Side"), cbofromClass);
+        return refuse(QString::fromLatin1(screenkit::kSelectFromClass), cbofromClass);
     if (common::listText(cbofromDivision).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Division On The 'From' Side"), cbofromDivision);
+        return refuse(QString::fromLatin1(screenkit::kSelectFromDivision), cbofromDivision);
     if (common::listText(cbotoclass).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Class On The 'To' Side"), cbotoclass);
+        return refuse(QString::fromLatin1(screenkit::kSelectToClass), cbotoclass);
     if (common::listText(Cbotodivision).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Division On The 'To' Side"), Cbotodivision);
+        return refuse(QString::fromLatin1(screenkit::kSelectToDivision), Cbotodivision);
     // Without an option the To class would go unchecked: a student of the
     // highest class could be placed in a lower one.
     if (mode() == PromotionMode::None)
