@@ -109,6 +109,11 @@ DbResult EndPresence(QSqlDatabase db);
 // ended is no other copy; one of another machine of the same host name is.
 std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error = nullptr);
 
+// What the work that replaces the whole database (compaction, restore) says
+// while other workstations are present; %1: their names.
+inline const char kStillOpenMessage[] = "Scorelens Is Still Open On These Workstations: %1\n"
+                                        "Close It There And Try Again.";
+
 // Inside the caller's write transaction: frees the registration of `screen`
 // when its holder is another copy without a presence row that this copy
 // judges live, so that this copy can register it. A screen held by a live

@@ -326,7 +326,14 @@ bool CheckPrivilege(const QString &formName, const QString &letter)
     }
     if (rights.next())
         return true;
+    const QString refusal = PrivilegeRefusal(letter);
+    if (!refusal.isEmpty())
+        gstrPrivilegeMessage = refusal;
+    return false;
+}
 
+QString PrivilegeRefusal(const QString &letter)
+{
     static const struct
     {
         const char *letter;
@@ -343,13 +350,10 @@ bool CheckPrivilege(const QString &formName, const QString &letter)
         { "R", "You Have No Privilege To Restore Database" },
         { "C", "You Have No Privilege To Change" },
     };
-    for (const auto &refusal : refusals) {
-        if (letter == QLatin1String(refusal.letter)) {
-            gstrPrivilegeMessage = QString::fromLatin1(refusal.text);
-            break;
-        }
-    }
-    return false;
+    for (const auto &refusal : refusals)
+        if (letter == QLatin1String(refusal.letter))
+            return QString::fromLatin1(refusal.text);
+    return QString();
 }
 
 std::optional<int> GenerateCode(

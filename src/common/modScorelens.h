@@ -112,6 +112,9 @@ QSqlQuery ReadAnyLogin();
 // Whether the logged-in user holds `letter` on the screen `formName`; always
 // true while no login exists. Sets gstrPrivilegeMessage on a refusal.
 bool CheckPrivilege(const QString &formName, const QString &letter);
+// What CheckPrivilege says when a right of `letter` is refused (empty for a
+// letter it has no words of its own for).
+QString PrivilegeRefusal(const QString &letter);
 
 // ---- Codes --------------------------------------------------------------
 

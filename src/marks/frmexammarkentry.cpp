@@ -42,7 +42,6 @@ const char kExitCaption[] = "Marks Entry";
 const char kNoAdmission[] = "Student Admission Entry Is Not Made For The Selected Class-Division";
 const char kNoAllotment[]
     = "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Selected Class-Division";
-const char kAbsentMark[] = "Mark Entry Is Not Allowed When A Student Is Absent";
 
 const char kStudentList[]
     = "SELECT a.StudentCode, trim(b.StudentName) || '(' || b.OptionalAdmissionNo || ')' "
@@ -741,7 +740,7 @@ void frmexammarkentry::cboPresentAbsent_Click()
 {
     const QString text = cboPresentAbsent->currentText();
     if (text.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Present/Absent"));
+        MsgBox(QString::fromLatin1(kSelectPresence));
         return;
     }
     setCell(msgDetails->currentRow(), colPresence, text);

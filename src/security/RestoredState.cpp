@@ -63,14 +63,14 @@ bool ReloadRunTimeState(QString *error)
 
 bool LoginStillPresent(QString *error)
 {
+    if (gintUserCode <= 0) {
+        QSqlQuery logins = ReadAnyLogin();
+        if (logins.lastError().isValid())
+            return fail(logins, error);
+        return !logins.next();
+    }
     QSqlQuery query(gobjConnection());
     common::dialect::readOnce(query);
-    if (gintUserCode <= 0) {
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster"))
-            || !query.next())
-            return fail(query, error);
-        return query.value(0).toInt() == 0;
-    }
     query.prepare(QStringLiteral("SELECT b.UserName FROM UserPrivilegeMaster a, UserMaster b "
                                  "WHERE a.UserCode = :user AND a.UserCode = b.UserCode "
                                  "AND upper(a.LoginId) = upper(:login) AND a.Block = 'N'"));

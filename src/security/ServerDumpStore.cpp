@@ -156,9 +156,7 @@ DbResult holdTheWorkstations(const QSqlDatabase &db)
         return DbResult::failure(error);
     if (!others->isEmpty())
         return DbResult::failure(
-            QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
-                           "Close It There And Try Again.")
-                .arg(others->join(QStringLiteral(", "))));
+            QString::fromLatin1(kStillOpenMessage).arg(others->join(QStringLiteral(", "))));
     return DbResult::ok();
 }
 

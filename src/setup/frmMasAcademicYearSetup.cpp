@@ -13,6 +13,7 @@
 #include "screenkit/Widgets.h"
 #include "setup/AcademicYearDates.h"
 #include "setup/AcademicYearStore.h"
+#include "setup/SchoolRules.h"
 #include "setup/ScreenRegistration.h"
 #include "setup/SetupScreens.h"
 #include "setup/frmMasSchoolSetup.h"
@@ -471,8 +472,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     };
     if (!SetYearDates(true)) {
         // Without the school's start month the year's dates are unknown.
-        refuse(QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"),
-            txtAcademicYearFrom);
+        refuse(QString::fromLatin1(kSchoolSetupFirst), txtAcademicYearFrom);
         return;
     }
     if (txtAcademicYearFrom->text().trimmed().isEmpty())

@@ -386,7 +386,7 @@ void frmMasSchoolSetup::cmdExit_Click()
     if (!schools)
         return;
     if (*schools <= 0) {
-        MsgBox(QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"));
+        MsgBox(QString::fromLatin1(kSchoolSetupFirst));
         if (MsgBox(QStringLiteral("Do You Want To Quit Scorelens ?"), MsgButtons::YesNo,
                 MsgIcon::Information)
             != MsgAnswer::Yes)

@@ -7,6 +7,7 @@
 #include "platform/MessageService.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
+#include "security/UserRules.h"
 #include "security/UserStore.h"
 #include "shell/EndProgram.h"
 #include "shell/mdiScorelens.h"
@@ -461,8 +462,7 @@ void frmStartLogin::ImgOK_Click()
     const bool anyUnblocked
         = std::any_of(matches.cbegin(), matches.cend(), [](const Login &l) { return !l.blocked; });
     if (!anyUnblocked) {
-        MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"), MsgButtons::OK,
-            MsgIcon::Information);
+        MsgBox(QString::fromLatin1(security::kLoginBlocked), MsgButtons::OK, MsgIcon::Information);
         common::closeDatabase(QString::fromLatin1(common::kMainConnection));
         EndProgram(0);
         return;
