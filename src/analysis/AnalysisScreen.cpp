@@ -788,12 +788,12 @@ bool AnalysisScreen::requireAll(std::initializer_list<Requirement> requirements)
     return true;
 }
 
-void AnalysisScreen::showResult(const std::function<void()> &build)
+bool AnalysisScreen::showResult(const std::function<DbResult()> &build)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_buildingResult = true;
     m_cellsChanged = false;
-    build();
+    const DbResult built = build();
     if (m_rewriting) {
         // The earlier result's cells that this one did not write go.
         m_rewriting = false;
@@ -805,9 +805,15 @@ void AnalysisScreen::showResult(const std::function<void()> &build)
         cellsChanged();
     m_cellsChanged = false;
     QApplication::restoreOverrideCursor();
+    if (!built) {
+        resetResult();
+        common::showReadFailure(built);
+        return false;
+    }
     Frame3->setEnabled(true);
     cmdExport->setEnabled(true);
     focusTo(cmdExport);
+    return true;
 }
 
 void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int division)

@@ -158,8 +158,10 @@ protected:
     // Shows the first missing choice's message and moves the focus to its
     // control; true when nothing is missing.
     bool requireAll(std::initializer_list<Requirement> requirements);
-    // Builds the result with the hourglass, then offers the chart and Export.
-    void showResult(const std::function<void()> &build);
+    // Builds the result with the hourglass, then offers the chart and Export;
+    // true when it was built. A build whose read failed shows no result (no
+    // part of one passes for the whole) and the failure is told.
+    bool showResult(const std::function<DbResult()> &build);
     // The students placed in the class-division this year, "name (adm. no)"
     // by name; with none, the box keeps its blank entry and the user is told.
     void loadStudentChoices(QComboBox *box, int classCode, int division);

@@ -120,11 +120,14 @@ auto runAndRead(StatementCache *cache, const QString &sql, const QVariantList &v
     return rows;
 }
 
-// The count a check reads; 0 when the read fails.
-int countOrZero(const QString &sql, const QVariantMap &values)
+// Whether the count a check reads is above 0; nullopt, with `failure` set,
+// when it could not be read: a count that failed is no count of 0.
+std::optional<bool> countAboveZero(const QString &sql, const QVariantMap &values, DbResult *failure)
 {
-    DbResult failure;
-    return common::countRows(sql, values, &failure).value_or(0);
+    const std::optional<int> count = common::countRows(sql, values, failure);
+    if (!count)
+        return std::nullopt;
+    return *count > 0;
 }
 
 } // namespace
@@ -153,8 +156,8 @@ namespace {
 
 // Whether a mark row exists for the subject in the exam whose student is
 // placed in the class-division; for one student, or for the year's marks.
-bool placedMarkExists(int classCode, int division, int exam, int subject,
-    std::optional<int> student, std::optional<int> year)
+std::optional<bool> placedMarkExists(int classCode, int division, int exam, int subject,
+    std::optional<int> student, std::optional<int> year, DbResult *failure)
 {
     QVariantMap values { { "class", classCode }, { "division", division }, { "exam", exam },
         { "subject", subject } };
@@ -171,19 +174,21 @@ bool placedMarkExists(int classCode, int division, int exam, int subject,
         sql += QStringLiteral(" AND a.AcademicYearCode = :year");
         values.insert(QStringLiteral("year"), *year);
     }
-    return countOrZero(sql, values) > 0;
+    return countAboveZero(sql, values, failure);
 }
 
 } // namespace
 
-bool StudentHasMark(int classCode, int division, int student, int exam, int subject)
+std::optional<bool> StudentHasMark(
+    int classCode, int division, int student, int exam, int subject, DbResult *failure)
 {
-    return placedMarkExists(classCode, division, exam, subject, student, std::nullopt);
+    return placedMarkExists(classCode, division, exam, subject, student, std::nullopt, failure);
 }
 
-bool DivisionHasMark(int year, int classCode, int division, int exam, int subject)
+std::optional<bool> DivisionHasMark(
+    int year, int classCode, int division, int exam, int subject, DbResult *failure)
 {
-    return placedMarkExists(classCode, division, exam, subject, std::nullopt, year);
+    return placedMarkExists(classCode, division, exam, subject, std::nullopt, year, failure);
 }
 
 QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error)
@@ -199,15 +204,15 @@ QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString
     return readSubjects(query, error);
 }
 
-bool StudentHasYearMark(int student, int year, int exam, int subject)
+std::optional<bool> StudentHasYearMark(
+    int student, int year, int exam, int subject, DbResult *failure)
 {
-    return countOrZero(
-               QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :student "
-                              "AND AcademicYearCode = :year AND SubjectCode = :subject AND "
-                              "ExamCode = :exam"),
-               { { "student", student }, { "year", year }, { "subject", subject },
-                   { "exam", exam } })
-        > 0;
+    return countAboveZero(
+        QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :student "
+                       "AND AcademicYearCode = :year AND SubjectCode = :subject AND "
+                       "ExamCode = :exam"),
+        { { "student", student }, { "year", year }, { "subject", subject }, { "exam", exam } },
+        failure);
 }
 
 QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode, int division,
@@ -360,28 +365,36 @@ QString MeanOfPositiveText(const QList<qint64> &hundredths)
     return common::AverageText(sum, count, 2, common::HalfRule::AwayFromZero);
 }
 
-bool CheckAdmission(int year, int classCode, int division)
+std::optional<bool> CheckAdmission(int year, int classCode, int division, DbResult *failure)
 {
-    DbResult failure;
-    return students::CountDivisionStudents(year, classCode, division, &failure).value_or(0) <= 0;
+    const std::optional<int> placed
+        = students::CountDivisionStudents(year, classCode, division, failure);
+    if (!placed)
+        return std::nullopt;
+    return *placed <= 0;
 }
 
 namespace {
 
-int allottedCount(int year, int classCode, int division, SubjectOption option)
+std::optional<int> allottedCount(
+    int year, int classCode, int division, SubjectOption option, DbResult *failure)
 {
-    return countOrZero(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE "
-                                      "a.ClassCode = :class AND a.DivisionCode = :division AND "
-                                      "a.AcademicYearCode = :year")
+    return common::countRows(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE "
+                                            "a.ClassCode = :class AND a.DivisionCode = :division "
+                                            "AND a.AcademicYearCode = :year")
             + rankCondition(option, QStringLiteral("a")),
-        { { "class", classCode }, { "division", division }, { "year", year } });
+        { { "class", classCode }, { "division", division }, { "year", year } }, failure);
 }
 
 } // namespace
 
-bool CheckSubjectTeacher(int year, int classCode, int division, SubjectOption option)
+std::optional<bool> CheckSubjectTeacher(
+    int year, int classCode, int division, SubjectOption option, DbResult *failure)
 {
-    return allottedCount(year, classCode, division, option) > 0;
+    const std::optional<int> subjects = allottedCount(year, classCode, division, option, failure);
+    if (!subjects)
+        return std::nullopt;
+    return *subjects > 0;
 }
 
 QString CountedPlacementSql(const QString &placement, const QString &examParameter)
@@ -394,12 +407,14 @@ QString CountedPlacementSql(const QString &placement, const QString &examParamet
         .arg(placement, examParameter);
 }
 
-bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOption option)
+std::optional<bool> MarksIncomplete(
+    int year, int exam, int classCode, int division, SubjectOption option, DbResult *failure)
 {
-    const int subjects = allottedCount(year, classCode, division, option);
+    const std::optional<int> subjects = allottedCount(year, classCode, division, option, failure);
+    if (!subjects)
+        return std::nullopt;
     // A subject is complete when its mark rows for the exam number the
     // placements that can have marks; one without any mark row is not.
-    DbResult failure;
     const std::optional<int> complete = common::countRows(
         QStringLiteral("SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
                        "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
@@ -417,8 +432,10 @@ bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOpt
                 "m.ClassCode = :class AND m.DivisionCode = :division AND "
                 "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode)"),
         { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } },
-        &failure);
-    return !complete || *complete != subjects;
+        failure);
+    if (!complete)
+        return std::nullopt;
+    return *complete != *subjects;
 }
 
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,

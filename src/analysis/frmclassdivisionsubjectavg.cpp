@@ -30,6 +30,34 @@ bool hasMarker(const QListWidgetItem *item)
     return !item->text().startsWith(QStringLiteral("  "));
 }
 
+// A division's marker: ". " without students, "$ " without an allotted
+// subject, "# " with marks not complete for the exam, else two blanks;
+// nullopt, with `failure` set, when a test could not be read, so that no
+// division is called any of these for a failed count.
+std::optional<QString> divisionMarker(
+    int exam, int classCode, int division, SubjectOption option, DbResult *failure)
+{
+    if (classCode != 0) {
+        const std::optional<bool> empty
+            = CheckAdmission(gintAcademicYearCode, classCode, division, failure);
+        if (!empty)
+            return std::nullopt;
+        if (*empty)
+            return QStringLiteral(". ");
+    }
+    const std::optional<bool> allotted
+        = CheckSubjectTeacher(gintAcademicYearCode, classCode, division, option, failure);
+    if (!allotted)
+        return std::nullopt;
+    if (!*allotted)
+        return QStringLiteral("$ ");
+    const std::optional<bool> incomplete
+        = MarksIncomplete(gintAcademicYearCode, exam, classCode, division, option, failure);
+    if (!incomplete)
+        return std::nullopt;
+    return *incomplete ? QStringLiteral("# ") : QStringLiteral("  ");
+}
+
 } // namespace
 
 frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
@@ -131,19 +159,25 @@ void frmclassdivisionsubjectavg::cboClass_Click()
     }
     const int classChosen = classCode();
     const SubjectOption option = subjectOption();
+    // Every division with its marker, or none: a division whose tests could
+    // not be read is offered neither as usable nor as refused.
+    QList<QPair<QString, int>> divisions;
     for (const auto &choice : DivisionChoices(classChosen, true)) {
-        const int division = choice.first;
-        QString marker = QStringLiteral("  ");
-        if (classChosen != 0 && CheckAdmission(gintAcademicYearCode, classChosen, division))
-            marker = QStringLiteral(". ");
-        else if (!CheckSubjectTeacher(gintAcademicYearCode, classChosen, division, option))
-            marker = QStringLiteral("$ ");
-        else if (MarksIncomplete(gintAcademicYearCode, examCode(), classChosen, division, option))
-            marker = QStringLiteral("# ");
-        if (marker != QLatin1String("  "))
+        DbResult failure;
+        const std::optional<QString> marker
+            = divisionMarker(examCode(), classChosen, choice.first, option, &failure);
+        if (!marker) {
+            common::showReadFailure(failure);
+            divisions.clear();
+            ChkSelectDivision->setEnabled(true);
+            break;
+        }
+        if (*marker != QLatin1String("  "))
             ChkSelectDivision->setEnabled(false);
-        addCheckItem(Lstdivision, marker + choice.second, division);
+        divisions.append({ *marker + choice.second, choice.first });
     }
+    for (const auto &division : divisions)
+        addCheckItem(Lstdivision, division.first, division.second);
     mvarMismatchDivisions.clear();
     untickBox(ChkSelectDivision);
 }
@@ -293,14 +327,17 @@ void frmclassdivisionsubjectavg::LoadSubjects()
         MsgBox(QStringLiteral("Select Division(s)"));
         return;
     }
+    QString error;
     const QList<SubjectItem> subjects = CompleteSubjects(
-        gintAcademicYearCode, examCode(), classCode(), divisions, subjectOption());
+        gintAcademicYearCode, examCode(), classCode(), divisions, subjectOption(), &error);
     {
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();
         for (const SubjectItem &subject : subjects)
             addCheckItem(Lstsubjects, QStringLiteral("  ") + subject.name, subject.code);
     }
+    if (!error.isEmpty())
+        common::showReadFailure(DbResult::failure(error));
     Frame3->setEnabled(false);
     cmdExport->setEnabled(false);
     const bool several = divisions.size() >= 2;
@@ -376,17 +413,27 @@ void frmclassdivisionsubjectavg::cmdView_Click()
         reloadSubjectsUnderOption();
         return;
     }
-    showResult([this] { BuildGrid(); });
-    cmdPrint->setEnabled(true);
+    if (showResult([this] { return BuildGrid(); }))
+        cmdPrint->setEnabled(true);
 }
 
-void frmclassdivisionsubjectavg::BuildGrid()
+DbResult frmclassdivisionsubjectavg::BuildGrid()
 {
     const QList<QListWidgetItem *> divisions = tickedItems(Lstdivision);
     const QList<int> subjects = tickedCodes(Lstsubjects);
     const SubjectOption option = subjectOption() == SubjectOption::TakenForRank
         ? SubjectOption::TakenForRank
         : SubjectOption::Every;
+    // Both reads first: a grid is laid out only over what was read whole.
+    QString error;
+    const QList<SubjectItem> columns = AllottedSubjects(gintAcademicYearCode, classCode(),
+        itemCode(divisions.first()), option, subjects, &error, statements());
+    if (!error.isEmpty())
+        return DbResult::failure(error);
+    const QList<SubjectValue> values = DivisionSubjectPercentages(gintAcademicYearCode, examCode(),
+        classCode(), tickedCodes(Lstdivision), subjects, option, &error, statements());
+    if (!error.isEmpty())
+        return DbResult::failure(error);
     // The subject columns come from the first ticked division; the heading
     // row, a row per division and an empty row after them.
     layoutColumns({ QStringLiteral("Sl.No."), QStringLiteral("Student Name"),
@@ -394,9 +441,7 @@ void frmclassdivisionsubjectavg::BuildGrid()
         { 525, 0, 0, 500, 500 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter,
             Qt::AlignCenter },
-        AllottedSubjects(gintAcademicYearCode, classCode(), itemCode(divisions.first()), option,
-            subjects, nullptr, statements()),
-        Qt::AlignRight | Qt::AlignVCenter, int(divisions.size()) + 2);
+        columns, Qt::AlignRight | Qt::AlignVCenter, int(divisions.size()) + 2);
     int row = 1;
     for (QListWidgetItem *division : divisions) {
         setGridText(row, 0, QString::number(row));
@@ -409,16 +454,13 @@ void frmclassdivisionsubjectavg::BuildGrid()
     row = 1;
     for (QListWidgetItem *division : divisions)
         rowOf.insert(itemCode(division), row++);
-    QString error;
-    for (const SubjectValue &value : DivisionSubjectPercentages(gintAcademicYearCode, examCode(),
-             classCode(), tickedCodes(Lstdivision), subjects, option, &error, statements())) {
+    for (const SubjectValue &value : values) {
         const QString text = PercentageText(value);
         const auto at = rowOf.constFind(value.key);
         if (!text.isEmpty() && at != rowOf.constEnd())
             placeValue(*at, value.subjectCode, QString::number(value.subjectCode), text);
     }
-    if (!error.isEmpty())
-        common::showReadFailure(DbResult::failure(error));
+    return DbResult::ok();
 }
 
 void frmclassdivisionsubjectavg::cmdChart_Click()

@@ -42,7 +42,7 @@ protected:
 private:
     void LoadExams();
     void LoadClasses();
-    void BuildGrid();
+    DbResult BuildGrid();
     void Cboexamname_Click();
     void cboClass_Click();
     void Lstdivision_Click(QListWidgetItem *item);

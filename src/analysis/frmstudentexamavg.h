@@ -25,5 +25,5 @@ protected:
     QString valueText(const analysis::SubjectValue &value) const override;
     QString codeCellText(int subjectCode) const override;
     void afterBuild(const QList<analysis::SubjectValue> &shown) override { TotalAverage(shown); }
-    bool markMissing(int exam, int subject) const override;
+    std::optional<bool> markMissing(int exam, int subject, DbResult *failure) const override;
 };

@@ -26,7 +26,7 @@ private:
     void BuildChartTable();
     void LoadExams();
     void LoadClasses();
-    void BuildGrid();
+    DbResult BuildGrid();
     void loadYears();
     void setExamBlank();
 

@@ -288,7 +288,7 @@ QString engineMessage(const QSqlError &error)
     const QSqlDatabase main = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
     if (isServerError(error, &state) && isBusy(error))
         return busyMessage(main);
-    if (state == QLatin1String(kPgQueryCanceled))
+    if (isStatementStopped(error))
         return QString::fromLatin1(kStatementStoppedMessage);
     // Its refusal is lost (see statementError); while a restore holds the
     // database that is the reason.
@@ -296,6 +296,12 @@ QString engineMessage(const QSqlError &error)
         return QString::fromLatin1(kRestoreUnderWayMessage);
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+bool isStatementStopped(const QSqlError &error)
+{
+    QString state;
+    return isServerError(error, &state) && state == QLatin1String(kPgQueryCanceled);
 }
 
 bool isEngineRefusal(const QSqlError &error)

@@ -183,6 +183,11 @@ bool mainDatabaseGoneTold();
 bool isBusy(const QSqlError &error);
 bool isBusy(const DbResult &result);
 
+// A statement the server stopped before it was done: it ran past the time
+// limit set for the login or the database, or was cancelled there
+// (engineMessage tells it as kStatementStoppedMessage).
+bool isStatementStopped(const QSqlError &error);
+
 // A constraint failure: a refused statement (a row still in use, a duplicate
 // key, a parent that no longer exists).
 bool isEngineRefusal(const QSqlError &error);

@@ -423,12 +423,18 @@ QString PlainNumber(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString OwnTempFolderPath()
+{
+    return QDir(common::ProgramPath(QStringLiteral("Temp")))
+        .filePath(common::WorkstationFolderName());
+}
+
 bool CreateTempFolder(QString *error)
 {
     // Several copies of the program share the program folder: each works in
     // a folder of its own under Temp and never touches the others'.
     const QString root = common::ProgramPath(QStringLiteral("Temp"));
-    gstrTempFolder = QDir(root).filePath(common::WorkstationFolderName());
+    gstrTempFolder = OwnTempFolderPath();
     QDir dir(gstrTempFolder);
     // A folder of this name was left by a copy that had this process id.
     if (dir.exists() && !dir.removeRecursively()) {

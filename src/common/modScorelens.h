@@ -149,9 +149,13 @@ inline const char kMasterDataDeleted[]
 
 // ---- Temporary folder and embedded resources --------------------------------
 
-// Makes this running copy's own folder Temp/<workstation>-<pid> new and sets
-// gstrTempFolder to it. Other copies' folders stay, except those this
-// workstation's copies left when they ended without their Close.
+// This running copy's own folder, Temp/<workstation>-<pid> in the program
+// folder: what the copy writes there goes with it, at its Close or, when it
+// was killed, at the next start.
+QString OwnTempFolderPath();
+// Makes this running copy's own folder new and sets gstrTempFolder to it.
+// Other copies' folders stay, except those this workstation's copies left
+// when they ended without their Close.
 bool CreateTempFolder(QString *error = nullptr);
 bool ExtractResourceFile(
     int number, const QString &folder, const QString &extension, QString *error = nullptr);

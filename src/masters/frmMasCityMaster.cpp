@@ -22,7 +22,8 @@ const char kList[] = "SELECT B.StateName AS \"State Name\", A.CityName AS \"City
                      "WHERE %1 "
                      "AND A.StateCode = B.StateCode AND A.CityCode > 0 ";
 const char kListState[] = "AND A.StateCode = :state ";
-const char kDuplicate[] = "SELECT count(*) FROM CityMaster WHERE upper(trim(CityName)) = :name "
+// The name's condition is the masters' rule (kCityNamesApart).
+const char kDuplicate[] = "SELECT count(*) FROM CityMaster WHERE %1 "
                           "AND StateCode = :state AND CityCode <> :code";
 const char kInsert[] = "INSERT INTO CityMaster (CityCode, StateCode, CityName, UserCode) "
                        "VALUES (:code, :state, :name, :user)";
@@ -97,10 +98,12 @@ bool frmMasCityMaster::checkEntry()
     if (!requireChoice(dbcStateName, QStringLiteral("Select State"))
         || !requireText(txtCityName, QString::fromLatin1(masters::kCityNameRequired.refusal)))
         return false;
-    return isUnique(QString::fromLatin1(kDuplicate),
-        { { "name", txtCityName->text().trimmed().toUpper() },
+    const common::KeptApartNames &apart = masters::kCityNamesApart;
+    return isUnique(
+        QString::fromLatin1(kDuplicate).arg(apart.sameInStatement(QStringLiteral("name"))),
+        { { "name", common::ComparedName(txtCityName->text()) },
             { "state", common::boundCode(dbcStateName) }, { "code", pickedCode() } },
-        QStringLiteral("City Name Already Exists For The Selected State Name"), txtCityName);
+        QString::fromLatin1(apart.refusal), txtCityName);
 }
 
 DbResult frmMasCityMaster::writeEntry(bool editing)

@@ -10,11 +10,12 @@ namespace {
 const char kList[] = "SELECT SalutationName AS \"Salutation Name\", SalutationCode "
                      "FROM SalutationMaster WHERE %1 "
                      "ORDER BY %2";
-// In Edit the rows named like the picked salutation are not counted; in New
+// The name's condition is the masters' rule (kSalutationNamesApart). In
+// Edit the rows named like the picked salutation are not counted; in New
 // every row with that name is.
 const char kDuplicate[] = "SELECT count(*) FROM SalutationMaster "
-                          "WHERE upper(SalutationName) = :name "
-                          "AND (:editing = 0 OR upper(SalutationName) <> :picked)";
+                          "WHERE %1 "
+                          "AND (:editing = 0 OR upper(SalutationName) <> upper(:picked))";
 const char kInsert[] = "INSERT INTO SalutationMaster (SalutationCode, SalutationName, UserCode) "
                        "VALUES (:code, :name, :user)";
 const char kUpdate[] = "UPDATE SalutationMaster SET SalutationName = :name "
@@ -41,7 +42,7 @@ masters::SingleNameMaster::Description description()
     d.fieldMaxWidth = 100;
     d.columns = { { 3700 }, { 0 } };
     d.emptyMessage = QString::fromLatin1(masters::kSalutationNameRequired.refusal);
-    d.duplicateMessage = QStringLiteral("Salutation Name Already Exists");
+    d.namesApart = &masters::kSalutationNamesApart;
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Salutation Name ?");
     d.saveRefusal = masters::SaveRefusal::EngineText;
     // The user who created the salutation stays on it.
@@ -65,5 +66,5 @@ void frmSalutationMaster::showPicked(int row)
 
 QVariantMap frmSalutationMaster::duplicateValues() const
 {
-    return { { "editing", isEditing() ? 1 : 0 }, { "picked", m_pickedName.toUpper() } };
+    return { { "editing", isEditing() ? 1 : 0 }, { "picked", m_pickedName } };
 }

@@ -55,7 +55,7 @@ public:
             i = end + (newline ? 1 : 0);
         }
     }
-    void end() override { m_in = false; }
+    void end(qint64) override { m_in = false; }
     bool wantsMore() const override { return !m_found; }
 
     QList<QByteArray> fields() const { return m_found ? m_row.split('\t') : QList<QByteArray>(); }
@@ -83,8 +83,8 @@ QList<QByteArray> dumpRow(
     return finder.fields();
 }
 
-// How a COPY of a table's rows ended: empty `error` when they were all
-// loaded.
+// How a COPY of a table's rows ended: empty `error` when the server took
+// them, and as many as the dump holds when it took them all.
 struct CopyEnd
 {
     QString statement; // the program's own COPY statement
@@ -93,6 +93,10 @@ struct CopyEnd
     QString context;
     QByteArray state;
     bool started = false;
+    qint64 read = 0; // the rows the dump holds
+    qint64 taken = 0; // the rows the server took (its answer, "COPY n")
+
+    bool failed() const { return !error.isEmpty() || taken < read; }
 };
 
 // Loads a script's rows into the school's tables as they are read, each
@@ -125,8 +129,10 @@ public:
         PGresult *started = PQexec(m_connection, m_end.statement.toUtf8().constData());
         m_copying = PQresultStatus(started) == PGRES_COPY_IN;
         m_end.started = m_copying;
-        if (!m_copying)
+        if (!m_copying) {
             m_end.error = resultError(m_connection, started);
+            m_end.state = PQresultErrorField(started, PG_DIAG_SQLSTATE);
+        }
         PQclear(started);
         m_sent = true;
     }
@@ -138,16 +144,21 @@ public:
         if (!m_sent)
             m_end.error = resultError(m_connection, nullptr);
     }
-    void end() override
+    void end(qint64 rows) override
     {
         if (!m_copying)
             return;
         m_copying = false;
+        m_end.read = rows;
         if (PQputCopyEnd(m_connection, m_sent ? nullptr : "the rows could not be sent") != 1
             && m_end.error.isEmpty())
             m_end.error = resultError(m_connection, nullptr);
         while (PGresult *result = PQgetResult(m_connection)) {
-            if (PQresultStatus(result) != PGRES_COMMAND_OK && m_end.error.isEmpty()) {
+            // A row the server reads as the end of the rows ends them there,
+            // and it drops the rest without a word: only its count tells.
+            if (PQresultStatus(result) == PGRES_COMMAND_OK) {
+                m_end.taken = QByteArray(PQcmdTuples(result)).toLongLong();
+            } else if (m_end.error.isEmpty()) {
                 m_end.error = resultError(m_connection, result);
                 m_end.context = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONTEXT));
                 m_end.state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
@@ -166,7 +177,7 @@ public:
             PQclear(result);
     }
 
-    bool failed() const { return !m_end.error.isEmpty(); }
+    bool failed() const { return m_end.failed(); }
     // The COPY that failed.
     const CopyEnd &failure() const { return m_end; }
 
@@ -183,14 +194,27 @@ private:
 // the words of the checks.
 DbResult copyFailure(const CopyEnd &copy, const QString &file, const QSet<QString> &schemas)
 {
-    if (!copy.started)
-        return DbResult::failure(copy.error);
+    // The server stopped the load (its time limit, a cancel) or another
+    // workstation kept it waiting: no fault of the backup, told as every
+    // statement of the restore is.
+    const QSqlError error(
+        QString(), copy.error, QSqlError::StatementError, QString::fromLatin1(copy.state));
+    if (!copy.started || isStatementStopped(error) || isBusy(error))
+        return restoreFailure(error);
     const QString &statement = copy.statement;
     // The server names the row by its line among the table's rows ("COPY
     // usermaster, line 3, column username: ...").
     static const QRegularExpression line(QStringLiteral("COPY \\S+, line (\\d+)"));
     const QRegularExpressionMatch where = line.match(copy.context);
     const QString table = writtenName(copiedTable(statement).section(QLatin1Char('.'), -1));
+    if (copy.error.isEmpty())
+        return DbResult::failure(
+            QStringLiteral("The rows of the table %1 in the backup cannot be loaded: the server "
+                           "took %2 of its %3 rows (a row of the backup ends them early).")
+                .arg(table)
+                .arg(copy.taken)
+                .arg(copy.read),
+            true);
     // A value the column's type refuses (class 22), or a key, a NOT NULL or
     // a reference the rows break (class 23): the backup's rows are at fault.
     const bool rowsAtFault = copy.state.startsWith("22") || copy.state.startsWith("23");

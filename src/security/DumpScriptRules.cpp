@@ -206,6 +206,7 @@ void ScriptReader::line(const QByteArray &raw)
         m_read.copies << text;
         m_copying = true;
         m_lineStart = true;
+        m_rows = 0;
         m_ended = copiedTable(text);
         m_before = m_ended;
         if (m_sink)
@@ -257,6 +258,7 @@ qsizetype ScriptReader::rows(const char *data, qsizetype size)
             break;
         at = newline - data + 1;
         m_lineStart = true;
+        ++m_rows;
     }
     if (m_sink && size > from)
         m_sink->rows(data + from, size - from);
@@ -268,7 +270,7 @@ void ScriptReader::endRows()
     m_marker.clear();
     m_copying = false;
     if (m_sink)
-        m_sink->end();
+        m_sink->end(m_rows);
 }
 
 } // namespace common::server

@@ -33,8 +33,8 @@ public:
     // A piece of them as the script holds them (COPY's text format, a line
     // a row), cut anywhere.
     virtual void rows(const char *data, qsizetype size) = 0;
-    // Their end was read.
-    virtual void end() = 0;
+    // Their end was read, after `rows` rows (lines) of them.
+    virtual void end(qint64 rows) = 0;
     // Whether the rest of the script is wanted.
     virtual bool wantsMore() const { return true; }
 };
@@ -77,6 +77,7 @@ private:
     bool m_copying = false; // among a table's rows
     bool m_lineStart = true; // at the beginning of a row's line
     QByteArray m_marker; // the beginning of a row's line that may be "\."
+    qint64 m_rows = 0; // the rows of the table read so far
     QString m_ended; // the table whose rows ended last, until the next remark
     QString m_before; // the same, until the next statement
     QString m_problem;

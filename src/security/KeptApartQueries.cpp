@@ -161,8 +161,7 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
                 continue;
             }
             apartFromAll = apartFromAll || (screen->blankRepeats && IsBlank(text));
-            other += part(
-                screen->comparison == NameComparison::Trimmed ? ComparedName(text) : text, utf8);
+            other += part(screen->storedForm(text), utf8);
             shown += part(ComparedName(text), utf8);
         }
         const bool changed = query.value(afterItems).toInt() == 1;

@@ -7,10 +7,7 @@
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
 #include "security/UserStore.h"
-#include "shell/frmStartLogin.h"
-#include "shell/mdiScorelens.h"
 
-#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -86,11 +83,10 @@ bool LoginStillPresent(QString *error)
 
 bool RegrantMenus(QString *error)
 {
-    if (MainWindowHost *host = MainWindow())
-        host->refreshStatusBar();
-    mdiScorelens *main = mdiScorelens::loaded();
+    MainWindowHost *main = MainWindow();
     if (!main)
         return true;
+    main->refreshStatusBar();
     main->revokeMenuItems();
     if (gintUserCode <= 0) {
         ShowUtilityMenus();
@@ -113,17 +109,10 @@ void ReturnToLogin()
     gstrUserName.clear();
     gstrLoginId.clear();
     gbytLoginPasswordHash.clear();
-    if (MainWindowHost *host = MainWindow())
+    if (MainWindowHost *host = MainWindow()) {
         host->refreshStatusBar();
-    if (mdiScorelens *main = mdiScorelens::loaded()) {
-        main->revokeMenuItems();
-        main->hide();
+        host->returnToSignIn();
     }
-    auto *login = new frmStartLogin;
-    login->show();
-    login->raise();
-    login->activateWindow();
-    login->txtLoginID->setFocus();
 }
 
 } // namespace security

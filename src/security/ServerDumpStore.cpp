@@ -1,12 +1,14 @@
 #include "security/ServerDumpStore.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/FileMoves.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
 #include "common/Workstations.h"
+#include "common/modScorelens.h"
 #include "security/DumpCheckRules.h"
 #include "security/DumpLoadStore.h"
 #include "security/SchoolFingerprintQueries.h"
@@ -51,8 +53,13 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
 
     // A reference schema left by a copy killed during a restore's check is
     // no part of the school: kept out, it cannot make the dump unrestorable.
+    // The rows are written in UTF-8 whatever client encoding the
+    // workstation's environment names (PGCLIENTENCODING): the restore loads
+    // them as UTF-8, and a school's letters beyond another encoding's would
+    // stop the dump.
     const DbResult dumped = runClient(QStringLiteral("pg_dump"),
-        QStringList { QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial,
+        QStringList { QStringLiteral("--format=custom"), QStringLiteral("--encoding=UTF8"),
+            QStringLiteral("--file=") + partial,
             QStringLiteral("--exclude-schema=%1*").arg(QLatin1String(kReferenceSchemaPrefix)) }
             + connectionOptions(settings) + QStringList { databaseOption(settings) });
     if (!dumped)
@@ -172,9 +179,12 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     QString error;
     if (!checkContents(&settings, file, &error, nullptr, nullptr, &dump))
         return DbResult::failure(error);
-    // Only the names of the dump's entries: no row goes into the list.
-    QTemporaryFile loadOrder(
-        QDir(QDir::tempPath()).filePath(QStringLiteral("scorelens-XXXXXX.list")));
+    // Only the names of the dump's entries: no row goes into the list. It is
+    // written in this copy's own folder, which goes with the copy: a restore
+    // killed meanwhile leaves it to the next start to remove.
+    const QString folder = OwnTempFolderPath();
+    QDir().mkpath(folder);
+    QTemporaryFile loadOrder(QDir(folder).filePath(QStringLiteral("load-order-XXXXXX.list")));
     if (!loadOrder.open() || loadOrder.write(dump.loadOrder) != dump.loadOrder.size()
         || !loadOrder.flush())
         return DbResult::failure(
@@ -234,6 +244,14 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
     if (result && cleaned)
         *cleaned = changed;
     return result;
+}
+
+void removeRestoreLeftovers(QSqlDatabase db)
+{
+    if (!db.isOpen() || engineOf(db) != Engine::Postgres)
+        return;
+    removeLeftReferenceSchemas(db);
+    removeLeftSafetyCopies(db);
 }
 
 void removeLeftSafetyCopies(QSqlDatabase db)

@@ -13,7 +13,6 @@
 #include "setup/AcademicYearStore.h"
 #include "setup/SchoolRules.h"
 #include "setup/SetupScreens.h"
-#include "shell/EndProgram.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -393,7 +392,8 @@ void frmMasSchoolSetup::cmdExit_Click()
             return;
         Unload();
         RefreshBackground();
-        EndProgram(0);
+        if (MainWindowHost *host = MainWindow())
+            host->endProgram(0);
         return;
     }
     if (gblnYearExists) {

@@ -6,10 +6,11 @@
 // apart, for the screens and for a restore's check of a backup's students.
 namespace students {
 
-// The Student Master's. It asks for a letter in the name besides
-// (common::HasLetter: points or digits alone show as no name); the first
-// build's asked only that the name was not blank, and a restore takes a name
-// that build saved, so the letter is the screen's own check.
+// The Student Master's. It asks for a letter in a name typed besides
+// (common::PersonNameMayBeSaved: points or digits alone show as no name);
+// the first build's asked only that the name was not blank, and a restore
+// takes a name that build saved, so the letter is the screen's own check,
+// and a name saved so is saved again while the clerk leaves it as it stands.
 inline constexpr common::RequiredText kOptionalAdmissionNoRequired { "StudentMaster",
     "OptionalAdmissionNo", "Enter Optional Admission No." };
 // What the screens say of a number another student holds: the register's

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Sql.h"
+#include "common/TextRules.h"
 #include "common/modScorelens.h"
 #include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
@@ -541,7 +542,8 @@ void frmMasStudentMaster::LoadData()
         // A stored day the calendar has not (30 February) shows as no date,
         // never as the date of the student shown before.
         common::ShowStoredDate(dtpAdmissiondate, common::DayOf(field("AdmissionDate")));
-        txtstudentName->setText(field("StudentName").toString());
+        m_storedName = field("StudentName").toString();
+        txtstudentName->setText(m_storedName);
         txtFGName->setText(field("FgName").toString());
         txtAddress1->setText(field("Address1").toString());
         txtAddress2->setText(field("Address2").toString());
@@ -646,6 +648,7 @@ void frmMasStudentMaster::cmdCancel_Click()
     lblMandatory11->setVisible(true);
     mblnEditMode = false;
     mlngStudentCode = 0;
+    m_storedName.clear();
     LoadState();
     LoadBloodGroup();
     dtpAdmissiondate->setEnabled(true);
@@ -737,9 +740,10 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     if (relievedUnknown)
         return false;
     // A name of blanks, points or marks alone shows as no name: the screen
-    // asks for a letter, more than the rule of the name it shares with a
-    // restore.
-    if (!common::HasLetter(txtstudentName->text()))
+    // asks for a letter in a name typed, more than the rule of the name it
+    // shares with a restore.
+    if (!common::PersonNameMayBeSaved(
+            txtstudentName->text(), adding ? std::nullopt : std::optional<QString>(m_storedName)))
         return stop(QString::fromLatin1(students::kStudentNameRequired.refusal), txtstudentName);
     if (gstrGenderOption.isEmpty()) {
         MsgBox(QStringLiteral(

@@ -8,6 +8,7 @@
 #include "students/frmMasStudentMaster.h"
 #include "support/DateTyping.h"
 #include "support/DoubleClick.h"
+#include "support/EarlierBuild.h"
 #include "support/Keyboard.h"
 #include "support/TestMainWindow.h"
 #include "support/Wheel.h"
@@ -70,6 +71,7 @@ private slots:
     void exitWithARefusedDateKeepsTheScreen();
     void knownAdmissionNumberOffersTheStudent();
     void editKeepsTheNumberAndDeleteFollowsTheDatabase();
+    void editKeepsANameSavedWithoutALetter();
     void saveRefusedByTheDatabase_data();
     void saveRefusedByTheDatabase();
     void saveStopsWhenACheckCannotBeMade();
@@ -1384,6 +1386,61 @@ void tst_students::editKeepsTheNumberAndDeleteFollowsTheDatabase()
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentCode = 1"), 0);
     QVERIFY(idle());
+}
+
+// The first build saved names without a letter, and a restore keeps them:
+// an edit that leaves the name as it stands (or types it again alike) saves
+// the rest, and a name the clerk changes is judged as one typed.
+void tst_students::editKeepsANameSavedWithoutALetter()
+{
+    const QStringList names = earlierBuildNamesWithoutALetter();
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(addStudent(1 + i, 80 + i, QString::number(80 + i), names.at(i)).isEmpty());
+    const auto stored = [this](int code) {
+        return m_folder->joinedRows("SELECT StudentName || '|' || Address1 FROM StudentMaster "
+                                    "WHERE StudentCode = :code",
+            { { "code", code } });
+    };
+    openMaster();
+    for (int i = 0; i < names.size(); ++i) {
+        show(1 + i);
+        m_ui.click("cmdEdit");
+        m_ui.type("txtAddress1", "New Road");
+        m_folder->messages.clear();
+        clickSave();
+        QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
+        QCOMPARE(stored(1 + i), names.at(i) + "|New Road");
+    }
+
+    // Emptied and typed again as it stood: the name is not changed.
+    show(4);
+    m_ui.click("cmdEdit");
+    typeKeys("txtstudentName", names.at(3));
+    m_ui.type("txtAddress1", "Hill Road");
+    m_folder->messages.clear();
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
+    QCOMPARE(stored(4), names.at(3) + "|Hill Road");
+
+    // Changed to another name without a letter: refused, nothing stored.
+    show(4);
+    m_ui.click("cmdEdit");
+    typeKeys("txtstudentName", "456");
+    m_ui.type("txtAddress1", "Lake Road");
+    m_folder->messages.clear();
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Enter Student Name" }));
+    QCOMPARE(stored(4), names.at(3) + "|Hill Road");
+    m_ui.click("cmdCancel");
+
+    // A new student's name is judged as typed.
+    m_ui.click("cmdNew");
+    fillStudent(names.at(3));
+    typeNumbers("500", "500");
+    m_folder->messages.clear();
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Enter Student Name" }));
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE AdmissionNo = 500"), 0);
 }
 
 void tst_students::saveRefusedByTheDatabase_data()
