@@ -1,9 +1,11 @@
 #include "analysis/AnalysisScreen.h"
 
 #include "analysis/frmStudentExamAvgChart.h"
+#include "classes/ClassDivisionQueries.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/ScreenProcedures.h"
@@ -125,25 +127,20 @@ QList<QPair<int, QString>> readChoices(QSqlQuery &query)
 
 QList<QPair<int, QString>> ExamChoices()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
+    QSqlQuery query = masters::ExamList();
     return readChoices(query);
 }
 
 QList<QPair<int, QString>> ClassChoices()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
+    QSqlQuery query = classes::ClassList();
     return readChoices(query);
 }
 
 QList<QPair<int, QString>> DivisionChoices(int classCode, bool byName)
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                       "WHERE ClassCode = :class ORDER BY ")
-            + (byName ? QStringLiteral("DivisionName") : QStringLiteral("DivisionCode")),
-        { { "class", classCode } });
+    QSqlQuery query = classes::DivisionList(
+        classCode, byName ? classes::DivisionOrder::EngineName : classes::DivisionOrder::Code);
     return readChoices(query);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 
@@ -280,7 +281,7 @@ void ExamAnalysisScreen::cmdView_Click()
             { classCode() == 0, "Select Class", cboClass },
             { divisionCode() == 0, "Select Division", cboDivision },
             { m_withStudent && studentCode() == 0, "Select Student", cbostudent },
-            { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
+            { !anySubjectOption(), screenkit::kSelectSubjectOption, Optsubjectdisplayno },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
     showResult([this] { return BuildGrid(); });

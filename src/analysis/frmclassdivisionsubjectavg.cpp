@@ -3,6 +3,7 @@
 #include "classes/DivisionReadinessRules.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
@@ -437,7 +438,7 @@ void frmclassdivisionsubjectavg::cmdView_Click()
     if (!requireAll({ { examCode() == 0, "Select Exam Name", Cboexamname },
             { classCode() == 0, "Select Class", cboClass },
             { tickedCount(Lstdivision) == 0, "Select Division(s)", Lstdivision },
-            { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
+            { !anySubjectOption(), screenkit::kSelectSubjectOption, Optsubjectdisplayno },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
     // Another workstation may have placed or removed students, removed a

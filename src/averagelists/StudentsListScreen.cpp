@@ -2,13 +2,16 @@
 
 #include "analysis/SubjectAverageQueries.h"
 #include "averagelists/DivisionCheckRules.h"
+#include "classes/ClassDivisionQueries.h"
 #include "classes/GridScreen.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/CheckLists.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
@@ -44,10 +47,6 @@ using screenkit::tickedCodes;
 
 namespace {
 
-const char kExams[] = "SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder";
-const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder";
-const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                          "WHERE ClassCode = :class ORDER BY ";
 const char kShortName[] = "SELECT SubjectShortName FROM SubjectMaster WHERE SubjectCode = ?";
 const char kShortNames[]
     = "SELECT SubjectCode, SubjectShortName FROM SubjectMaster WHERE SubjectCode IN (%1)";
@@ -122,9 +121,9 @@ using common::makeCheck;
 using common::makeLabel;
 
 // A blank entry, then the (code, name) rows of the query; nothing is picked.
-void fillChoiceList(QComboBox *box, const QString &sql)
+void fillChoiceList(QComboBox *box, QSqlQuery query)
 {
-    common::fillList(box, common::prepared(sql), true);
+    common::fillList(box, std::move(query), true);
     const QSignalBlocker blocker(box);
     box->setCurrentIndex(-1);
 }
@@ -469,20 +468,18 @@ void StudentsListScreen::placeLegendMarkers()
 
 void StudentsListScreen::LoadExams()
 {
-    fillChoiceList(Cboexamname, QString::fromLatin1(kExams));
+    fillChoiceList(Cboexamname, masters::ExamList());
 }
 
 void StudentsListScreen::LoadClasses()
 {
-    fillChoiceList(cboClass, QString::fromLatin1(kClasses));
+    fillChoiceList(cboClass, classes::ClassList());
 }
 
 void StudentsListScreen::LoadDivisionList()
 {
     const int classCode = common::boundCode(cboClass);
-    QSqlQuery query = common::prepared(QString::fromLatin1(kDivisions)
-            + common::dialect::nameOrder(QStringLiteral("DivisionName")),
-        { { QStringLiteral("class"), classCode } });
+    QSqlQuery query = classes::DivisionList(classCode, classes::DivisionOrder::Name);
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
     QList<QPair<int, QString>> divisions;
@@ -993,7 +990,7 @@ void StudentsListScreen::cmdView_Click()
     if (!anyDivisionTicked())
         return refuse(QString::fromLatin1(kSelectDivisions), Lstdivision);
     if (!Optsubjectdisplayno->isChecked() && !Optsubjectdisplayyes->isChecked())
-        return refuse(QStringLiteral("Select 'Subjects Taken For Rank' Option"), nullptr);
+        return refuse(QString::fromLatin1(screenkit::kSelectSubjectOption), nullptr);
     if (tickedCodes(Lstsubjects).isEmpty())
         return refuse(QStringLiteral("Select Subject(s)"), Lstsubjects);
     if (optGivenValue->isChecked() && LeadingNumber(Txtgivenvalue->text()) <= 0)

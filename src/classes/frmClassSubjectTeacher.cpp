@@ -37,23 +37,12 @@ namespace {
 
 const char kCaption[] = "Classwise Subject - Teacher - Mark  Entry";
 
-const char kLoadSet[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumMark, "
-                        "a.MaximumAllowed, a.TakenForRank, b.SubjectName, c.TeacherName "
-                        "FROM ClassSubjectTeacher a "
-                        "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
-                        "JOIN TeacherMaster c ON a.TeacherCode = c.TeacherCode "
-                        "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
-                        "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
 const char kMarksOfSubject[] = "SELECT count(*) FROM MarkMaster WHERE ClassCode = :class "
                                "AND DivisionCode = :division AND SubjectCode = :subject "
                                "AND AcademicYearCode = :year";
 const char kHighestMark[] = "SELECT max(Mark) FROM MarkMaster WHERE ClassCode = :class "
                             "AND DivisionCode = :division AND SubjectCode = :subject "
                             "AND AcademicYearCode = :year";
-const char kSetExists[] = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
-
-const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
-                             "So You Can't Delete";
 
 // A key that types something (the keys a key filter looks at).
 bool isTypedKey(const QKeyEvent *event)
@@ -505,10 +494,8 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
         common::showReadFailure(readError);
         return;
     }
-    QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
-        { { QStringLiteral("class"), common::boundCode(cboClass) },
-            { QStringLiteral("division"), common::boundCode(cboDivision) },
-            { QStringLiteral("year"), gintAcademicYearCode } });
+    QSqlQuery query = ReadAllotmentRows(
+        { common::boundCode(cboClass), common::boundCode(cboDivision), gintAcademicYearCode });
     if (query.lastError().isValid()) {
         common::showEngineError(query);
         return;
@@ -821,7 +808,7 @@ void frmClassSubjectTeacher::txtOrder_Enter()
         return;
     for (int r = 0; r < msgDetails->rowCount(); ++r) {
         if (r != row && LeadingNumber(cell(r, colSubjectOrder)) == order) {
-            MsgBox(QStringLiteral("Subject Order Already Exists"));
+            MsgBox(QString::fromLatin1(kSubjectOrderTaken));
             return;
         }
     }
@@ -838,7 +825,7 @@ bool frmClassSubjectTeacher::txtOrder_Validate()
     for (int r = 0; r < msgDetails->rowCount(); ++r) {
         if (r != row && !cell(r, colSubject).trimmed().isEmpty()
             && LeadingNumber(cell(r, colSubjectOrder)) == order) {
-            MsgBox(QStringLiteral("Subject Order Already Exists"));
+            MsgBox(QString::fromLatin1(kSubjectOrderTaken));
             setCell(row, colSubjectOrder, QString());
             return true;
         }
@@ -974,7 +961,7 @@ void frmClassSubjectTeacher::cmdDeleteRow_Click()
     if (row < 0)
         return;
     if (MarksExist(codeOfRow(row))) {
-        MsgBox(QString::fromLatin1(kMarksEntered));
+        MsgBox(QString::fromLatin1(kAllotmentMarked));
         txtDeleteSlNo->clear();
         return;
     }
@@ -1069,11 +1056,11 @@ void frmClassSubjectTeacher::cmdSave_Click()
     if (outcome.refusal == AllotmentSaveRefusal::BelowMarks)
         mdblHighestMark = outcome.highestMark;
     if (outcome.refusal == AllotmentSaveRefusal::StoredMeanwhile) {
-        MsgBox(QString::fromLatin1(kSetExists));
+        MsgBox(QString::fromLatin1(kAllotmentExists));
         return;
     }
     if (outcome.refusal == AllotmentSaveRefusal::MarksLeftOut) {
-        MsgBox(QString::fromLatin1(kMarksEntered));
+        MsgBox(QString::fromLatin1(kAllotmentMarked));
         return;
     }
     if (outcome.refusal == AllotmentSaveRefusal::BelowMarks) {
@@ -1082,7 +1069,7 @@ void frmClassSubjectTeacher::cmdSave_Click()
         return;
     }
     if (!result) {
-        common::showSaveFailure(result, QString::fromLatin1(kSetExists));
+        common::showSaveFailure(result, QString::fromLatin1(kAllotmentExists));
         return;
     }
     MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
@@ -1102,7 +1089,7 @@ void frmClassSubjectTeacher::cmdDelete_Click()
         return;
     }
     if (*marks > 0) {
-        MsgBox(QString::fromLatin1(kMarksEntered));
+        MsgBox(QString::fromLatin1(kAllotmentMarked));
         return;
     }
     if (MsgBox(
@@ -1113,7 +1100,7 @@ void frmClassSubjectTeacher::cmdDelete_Click()
     const AllotmentDeleteOutcome outcome = DeleteAllotment(set, m_shown);
     const DbResult &result = outcome.result;
     if (outcome.marked) {
-        MsgBox(QString::fromLatin1(kMarksEntered));
+        MsgBox(QString::fromLatin1(kAllotmentMarked));
         return;
     }
     if (!result) {

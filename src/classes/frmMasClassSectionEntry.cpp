@@ -259,10 +259,11 @@ int frmMasClassSectionEntry::NewClassCode() const
     int highest = 0;
     for (int r = 0; r < msgClassDetails->rowCount(); ++r)
         highest = qMax(highest, classCodeOf(r));
-    QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT max(ClassCode) FROM ClassDivisionMaster"));
-    if (query.next())
-        highest = qMax(highest, query.value(0).toInt());
+    // A code that cannot be read leaves the screen's own; Save gives the
+    // stored code from its own read.
+    DbResult unread;
+    if (const std::optional<int> stored = HighestClassCode(&unread))
+        highest = qMax(highest, *stored);
     return highest + 1;
 }
 

@@ -424,6 +424,26 @@ QSqlError statementError(const QSqlQuery &query)
     return again.prepare(query.lastQuery()) ? error : again.lastError();
 }
 
+QString advisoryLockStatement(AdvisoryLock what, const QString &keys)
+{
+    switch (what) {
+    case AdvisoryLock::UntilTransactionEnds:
+        return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(keys);
+    case AdvisoryLock::UntilLetGo:
+        return QStringLiteral("SELECT pg_advisory_lock(%1)").arg(keys);
+    case AdvisoryLock::IfFree:
+        return QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(keys);
+    case AdvisoryLock::LetGo:
+        return QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(keys);
+    }
+    return QString();
+}
+
+QString advisoryLockStatement(AdvisoryLock what, qint64 key)
+{
+    return advisoryLockStatement(what, QString::number(key));
+}
+
 DbResult failed(const QSqlQuery &query)
 {
     return failed(connectionOf(query), statementError(query));
@@ -1215,7 +1235,8 @@ Transaction::Transaction(QSqlDatabase db, Kind kind)
         // (codes allocated as the largest plus one stay unique). The wait is
         // bounded by lock_timeout, which gives the busy message.
         if (m_active && kind == Kind::Write
-            && !begin.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey))) {
+            && !begin.exec(
+                advisoryLockStatement(AdvisoryLock::UntilTransactionEnds, kWriteLockKey))) {
             const QSqlError error = begin.lastError();
             begin.finish();
             QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));

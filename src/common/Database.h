@@ -52,6 +52,17 @@ inline const char kRestoreUnderWayMessage[]
 // kRestoreLockKey, else kDatabaseBusyMessage.
 QString busyMessage(const QSqlDatabase &db);
 
+// The statement of a server's advisory lock on `keys`: one key of the
+// program's own (kWriteLockKey...), or two separated by a comma.
+enum class AdvisoryLock {
+    UntilTransactionEnds, // waited for, held until the transaction ends
+    UntilLetGo, // waited for, held until let go of or the connection closes
+    IfFree, // taken only while free; the statement's one value says whether
+    LetGo,
+};
+QString advisoryLockStatement(AdvisoryLock what, const QString &keys);
+QString advisoryLockStatement(AdvisoryLock what, qint64 key);
+
 // What a workstation says, once, when the main database file it opened was
 // replaced by another file (a compaction or restore elsewhere).
 inline const char kDatabaseReplacedMessage[]

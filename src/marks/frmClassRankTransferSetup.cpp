@@ -9,10 +9,12 @@
 #include "marks/MarkLists.h"
 #include "marks/MarkRules.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
+#include "setup/AcademicYearStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,7 +37,6 @@ using namespace marks;
 namespace {
 
 const char kCaption[] = "Classwise Rank - Grade Setup -  Copy";
-const char kSelectToYear[] = "Select Academic Year On The 'To' Side";
 const char kBandsExist[] = "Classwise Rank-Grade Setup' Already Exists For This Division";
 
 const char kSourceBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
@@ -271,9 +272,7 @@ void frmClassRankTransferSetup::Form_Activate()
 
 void frmClassRankTransferSetup::LoadAcademicYears()
 {
-    QSqlQuery current = common::prepared(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
-                                                        "WHERE AcademicYearCode = :year"),
-        { { QStringLiteral("year"), gintAcademicYearCode } });
+    QSqlQuery current = setup::ReadYearEnd(gintAcademicYearCode);
     QDate currentEnd;
     if (current.lastError().isValid())
         common::showEngineError(current);
@@ -284,8 +283,7 @@ void frmClassRankTransferSetup::LoadAcademicYears()
     cboToAcademicYear->clear();
     cboToAcademicYear->addItem(QStringLiteral(" "), 0);
     cboToAcademicYear->addItem(yearText(gintYearFrom, gintYearTo), gintAcademicYearCode);
-    QSqlQuery years = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, "
-                                                      "FromDate FROM AcademicYearSetup"));
+    QSqlQuery years = setup::ReadAcademicYears();
     QList<QPair<QString, QVariant>> following;
     // Cut short, the list would leave out a year it may copy to.
     if (common::readRowsOrTell(years, [&] {
@@ -319,7 +317,7 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
 {
     const bool target = divisionList == lstDivision;
     if (target && !IsChosen(cboToAcademicYear)) {
-        MsgBox(QString::fromLatin1(kSelectToYear));
+        MsgBox(QString::fromLatin1(screenkit::kSelectToYear));
         cboToAcademicYear->setFocus();
         return;
     }
@@ -590,17 +588,15 @@ void frmClassRankTransferSetup::cmdSave_Click()
         bool chosen;
         const char *message;
     } checks[] = {
-        { cboFromAcademicyear, IsChosen(cboFromAcademicyear),
-            "Select Academic Year On The 'From' Side" },
+        { cboFromAcademicyear, IsChosen(cboFromAcademicyear), screenkit::kSelectFromYear },
         { dbcExamFrom, IsChosen(dbcExamFrom), "Select Exam Name On The 'From' Side" },
-        { cboFromClass, IsChosen(cboFromClass), "Select Class On The 'From' Side" },
-        { cboFromDivision, IsChosen(cboFromDivision), "Select Division On The 'From' Side" },
-        { cboToAcademicYear, IsChosen(cboToAcademicYear), kSelectToYear },
+        { cboFromClass, IsChosen(cboFromClass), screenkit::kSelectFromClass },
+        { cboFromDivision, IsChosen(cboFromDivision), screenkit::kSelectFromDivision },
+        { cboToAcademicYear, IsChosen(cboToAcademicYear), screenkit::kSelectToYear },
         { dbcExamTo, IsChosen(dbcExamTo), "Select Exam Name On The 'To' Side" },
-        { cboToClass, IsChosen(cboToClass), "Select Class On The 'To' Side" },
+        { cboToClass, IsChosen(cboToClass), screenkit::kSelectToClass },
         { lstDivision, anyTicked(), "Select Division(s) On The 'To' Side" },
-        { nullptr, !cellText(msgToDetails, 0, 1).trimmed().isEmpty(),
-            "Record Does Not Exist On The 'To' Side For Copying" },
+        { nullptr, !cellText(msgToDetails, 0, 1).trimmed().isEmpty(), screenkit::kNothingToCopy },
     };
     for (const auto &check : checks) {
         if (check.chosen)

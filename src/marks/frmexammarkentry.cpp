@@ -1,5 +1,6 @@
 #include "marks/frmexammarkentry.h"
 
+#include "classes/AllotmentStore.h"
 #include "classes/GridScreen.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
@@ -12,6 +13,7 @@
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
+#include "students/StudentStore.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -40,7 +42,6 @@ const char kExitCaption[] = "Marks Entry";
 const char kNoAdmission[] = "Student Admission Entry Is Not Made For The Selected Class-Division";
 const char kNoAllotment[]
     = "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Selected Class-Division";
-const char kAbsentMark[] = "Mark Entry Is Not Allowed When A Student Is Absent";
 
 const char kStudentList[]
     = "SELECT a.StudentCode, trim(b.StudentName) || '(' || b.OptionalAdmissionNo || ')' "
@@ -52,10 +53,6 @@ const char kSubjectList[]
     = "SELECT a.SubjectCode, b.SubjectName FROM ClassSubjectTeacher a JOIN SubjectMaster b "
       "ON a.SubjectCode = b.SubjectCode WHERE a.ClassCode = :class "
       "AND a.DivisionCode = :division AND a.AcademicYearCode = :year ORDER BY %1";
-const char kAnyStudent[] = "SELECT count(*) FROM StudentClassDivision WHERE ClassCode = :class "
-                           "AND DivisionCode = :division AND AcademicYearCode = :year";
-const char kAnySubject[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
-                           "AND DivisionCode = :division AND AcademicYearCode = :year";
 const double kHighestMark = 999.99;
 
 QString present()
@@ -743,7 +740,7 @@ void frmexammarkentry::cboPresentAbsent_Click()
 {
     const QString text = cboPresentAbsent->currentText();
     if (text.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Select Present/Absent"));
+        MsgBox(QString::fromLatin1(kSelectPresence));
         return;
     }
     setCell(msgDetails->currentRow(), colPresence, text);
@@ -988,19 +985,18 @@ void frmexammarkentry::cmdSave_Click()
     if (selectionRefused())
         return;
 
-    const QVariantMap division { { QStringLiteral("class"), ChosenCode(cboClass) },
-        { QStringLiteral("division"), ChosenCode(cboDivision) },
-        { QStringLiteral("year"), gintAcademicYearCode } };
+    const classes::AllotmentSet division { ChosenCode(cboClass), ChosenCode(cboDivision),
+        gintAcademicYearCode };
     DbResult readError;
-    const auto students = common::countRows(QString::fromLatin1(kAnyStudent), division, &readError);
-    const auto subjects = students
-        ? common::countRows(QString::fromLatin1(kAnySubject), division, &readError)
-        : std::nullopt;
-    if (!students || !subjects) {
+    const auto placed = students::CountDivisionStudents(
+        division.academicYear, division.classCode, division.divisionCode, &readError);
+    const auto subjects
+        = placed ? classes::CountAllottedSubjects(division, &readError) : std::nullopt;
+    if (!placed || !subjects) {
         MsgBox(readError.error(), MsgButtons::OK, MsgIcon::Critical);
         return;
     }
-    if (*students == 0) {
+    if (*placed == 0) {
         const QSignalBlocker blocker(dbcStudent);
         ChooseBlank(dbcStudent);
         MsgBox(QString::fromLatin1(kNoAdmission));
@@ -1036,8 +1032,8 @@ void frmexammarkentry::cmdSave_Click()
         = SaveMarkSet(gobjConnection(), key, named, editing, gintUserCode, m_shown);
     const DbResult &result = save.result;
     if (result && save.refusal) {
-        const AllotmentRefusal &stale = *save.refusal;
-        if (stale.kind == AllotmentRefusal::Kind::NotAllotted) {
+        const marks::AllotmentRefusal &stale = *save.refusal;
+        if (stale.kind == marks::AllotmentRefusal::Kind::NotAllotted) {
             MsgBox(QString::fromLatin1(kNoAllotment));
             return;
         }

@@ -3,6 +3,7 @@
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "masters/MasterRules.h"
 #include "platform/MessageService.h"
 #include "screenkit/Lists.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY ";
 // A city whose state row is missing is left out by the join.
 const char kList[] = "SELECT B.StateName AS \"State Name\", A.CityName AS \"City Name\", "
                      "A.CityCode, A.StateCode FROM StateMaster B, CityMaster A "
@@ -69,10 +68,7 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
 
 void frmMasCityMaster::LoadState()
 {
-    common::fillList(dbcStateName,
-        common::prepared(
-            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
-        true);
+    common::fillList(dbcStateName, masters::StateList(), true);
 }
 
 QSqlQuery frmMasCityMaster::listQuery(const QString &searchText)

@@ -4,6 +4,7 @@
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "masters/MasterRules.h"
 #include "platform/MessageService.h"
 #include "screenkit/DateField.h"
@@ -31,12 +32,6 @@ namespace {
 
 const char kSalutations[] = "SELECT SalutationCode, SalutationName FROM SalutationMaster "
                             "ORDER BY ";
-const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY ";
-const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
-const char kBloodGroups[] = "SELECT BloodGroupCode, BloodGroupName FROM BloodGroupMaster "
-                            "WHERE BloodGroupCode > 0 ORDER BY ";
 const char kTeacher[] = "SELECT a.*, b.CityName, c.BloodGroupName, d.StateName "
                         "FROM TeacherMaster a "
                         "LEFT JOIN CityMaster b ON a.CityCode = b.CityCode "
@@ -322,28 +317,18 @@ void frmTeacherMaster::LoadSalutation()
 
 void frmTeacherMaster::LoadState()
 {
-    common::fillList(dbcStateName,
-        common::prepared(
-            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
-        true);
+    common::fillList(dbcStateName, masters::StateList(), true);
     LoadCity();
 }
 
 void frmTeacherMaster::LoadCity()
 {
-    common::fillList(dbcCityName,
-        common::prepared(
-            QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-            { { "state", common::boundCode(dbcStateName) } }),
-        false);
+    common::fillList(dbcCityName, masters::CityList(common::boundCode(dbcStateName)), false);
 }
 
 void frmTeacherMaster::LoadBloodGroup()
 {
-    common::fillList(dbcBloodGroup,
-        common::prepared(QString::fromLatin1(kBloodGroups)
-            + common::dialect::nameOrder(QStringLiteral("BloodGroupName"))),
-        true);
+    common::fillList(dbcBloodGroup, masters::BloodGroupList(), true);
 }
 
 // ---- The handlers ------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #include "ranklist/frmRankCalculation.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Database.h"
 #include "common/ExactDecimal.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/CheckLists.h"
 #include "screenkit/ExcelExport.h"
@@ -48,11 +50,6 @@ const char kExitCaption[] = "Rank Calculation";
 
 const QColor kNotForRankColour(255, 255, 176);
 const QColor kFailedColour(255, 216, 176);
-
-const char kExams[] = "SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder";
-const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder";
-const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                          "WHERE ClassCode = :class ORDER BY DivisionCode";
 
 // The marker of a division that lacks what a rank list needs, by what it
 // lacks; two blanks for a division that has it all.
@@ -520,13 +517,13 @@ void frmRankCalculation::showStartState()
 
 void frmRankCalculation::LoadExamName()
 {
-    common::fillList(Cboexamname, common::prepared(QString::fromLatin1(kExams)), true);
+    common::fillList(Cboexamname, masters::ExamList(), true);
     Cboexamname->setCurrentIndex(-1);
 }
 
 void frmRankCalculation::LoadClassName()
 {
-    common::fillList(cboClass, common::prepared(QString::fromLatin1(kClasses)), true);
+    common::fillList(cboClass, classes::ClassList(), true);
     cboClass->setCurrentIndex(-1);
 }
 
@@ -649,8 +646,7 @@ void frmRankCalculation::cboClass_Click()
     // another class, or its bands those of another exam.
     m_reference.reset();
 
-    QSqlQuery query = common::prepared(
-        QString::fromLatin1(kDivisions), { { QStringLiteral("class"), classCode() } });
+    QSqlQuery query = classes::DivisionList(classCode(), classes::DivisionOrder::Code);
     m_quiet = true;
     Lstdivision->clear();
     m_quiet = false;

@@ -1,9 +1,11 @@
 #include "reports/frmRankCardPrinting.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "classes/GridScreen.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "reports/RankCardBuilder.h"
 #include "reports/ReportWidgets.h"
@@ -403,8 +405,7 @@ void frmRankCardPrinting::ClearMSGrid()
 
 void frmRankCardPrinting::LoadExams()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
+    QSqlQuery query = masters::ExamList();
     m_quiet = true;
     Lstexamnames->clear();
     if (!common::readRowsOrTell(query,
@@ -416,8 +417,7 @@ void frmRankCardPrinting::LoadExams()
 void frmRankCardPrinting::LoadClasses()
 {
     classes::blankList(cboDivision);
-    QSqlQuery query = common::prepared(QStringLiteral(
-        "SELECT ClassCode, ClassName, ClassOrder FROM ClassDivisionMaster ORDER BY ClassOrder"));
+    QSqlQuery query = classes::ClassList();
     if (query.lastError().isValid()) {
         classes::blankList(cboClass);
         common::showEngineError(query);
@@ -429,10 +429,7 @@ void frmRankCardPrinting::LoadClasses()
 void frmRankCardPrinting::LoadDivisions()
 {
     QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                          "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY DivisionCode"),
-            { { QStringLiteral("class"), common::boundCode(cboClass) } });
+        = classes::DivisionList(common::boundCode(cboClass), classes::DivisionOrder::Code);
     if (query.lastError().isValid()) {
         classes::blankList(cboDivision);
         common::showEngineError(query);

@@ -1,5 +1,6 @@
 #include "reports/frmrptClassList.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
@@ -172,8 +173,7 @@ bool frmrptClassList::Form_KeyPress(QObject *control, QKeyEvent *event)
 
 void frmrptClassList::LoadClasses()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
+    QSqlQuery query = classes::ClassList();
     if (query.lastError().isValid()) {
         common::showEngineError(query);
         return;
@@ -184,10 +184,7 @@ void frmrptClassList::LoadClasses()
 void frmrptClassList::LoadDivisionList()
 {
     QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                          "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY DivisionCode"),
-            { { QStringLiteral("class"), common::boundCode(cboClass) } });
+        = classes::DivisionList(common::boundCode(cboClass), classes::DivisionOrder::Code);
     m_quiet = true;
     Lstdivision->clear();
     if (!common::readRowsOrTell(query, [&] {

@@ -1,5 +1,6 @@
 #include "reports/frmrptClasssubjectteacher.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "classes/GridScreen.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
@@ -283,8 +284,7 @@ bool frmrptClasssubjectteacher::Form_KeyPress(QObject *control, QKeyEvent *event
 
 void frmrptClasssubjectteacher::LoadClasses()
 {
-    QSqlQuery query = common::prepared(QStringLiteral(
-        "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder, ClassCode"));
+    QSqlQuery query = classes::ClassList();
     if (query.lastError().isValid()) {
         common::showEngineError(query);
         return;
@@ -300,10 +300,7 @@ void frmrptClasssubjectteacher::LoadClasses()
 void frmrptClasssubjectteacher::LoadDivision()
 {
     QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT DISTINCT DivisionCode, DivisionName FROM "
-                                          "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY DivisionName"),
-            { { QStringLiteral("class"), common::boundCode(dbcClass) } });
+        = classes::DivisionList(common::boundCode(dbcClass), classes::DivisionOrder::EngineName);
     if (query.lastError().isValid()) {
         classes::blankList(dbcDivision);
         common::showEngineError(query);

@@ -224,7 +224,7 @@ bool shippedScript(const ServerSettings &settings, DumpScript *shipped, QString 
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     // Held until the connection closes, after the schema is dropped.
     bool ok = execStatement(
-        db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(referenceLockKeys(schema)), error);
+        db, advisoryLockStatement(AdvisoryLock::UntilLetGo, referenceLockKeys(schema)), error);
     if (ok && !execStatement(db, QStringLiteral("CREATE SCHEMA %1").arg(schema), error)) {
         ok = false;
         // A login without the CREATE right on the database cannot check a
@@ -521,7 +521,7 @@ void removeLeftReferenceSchemas(QSqlDatabase db)
         // Free: the copy that made it is gone; taken, it stays this copy's
         // until the schema is dropped, so no two copies drop it at once.
         QSqlQuery lock(db);
-        if (!lock.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(keys)) || !lock.next()
+        if (!lock.exec(advisoryLockStatement(AdvisoryLock::IfFree, keys)) || !lock.next()
             || !lock.value(0).toBool())
             continue;
         lock.finish();
@@ -530,7 +530,7 @@ void removeLeftReferenceSchemas(QSqlDatabase db)
                 db, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), &error))
             qWarning("the schema %s a restore's check left was not dropped: %s", qPrintable(schema),
                 qPrintable(error));
-        execStatement(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(keys));
+        execStatement(db, advisoryLockStatement(AdvisoryLock::LetGo, keys));
     }
 }
 

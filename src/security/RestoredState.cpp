@@ -6,6 +6,7 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
+#include "security/UserStore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,8 +47,8 @@ bool ReloadRunTimeState(QString *error)
     forgetFileState();
     // As at the login: the last working day of all, then the main window's
     // loaders narrow it to the current year.
-    QSqlQuery last(gobjConnection());
-    if (!last.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate")))
+    QSqlQuery last = ReadLastWorkingDay();
+    if (last.lastError().isValid())
         return fail(last, error);
     if (last.next())
         gdtApplicationDate = common::DayOf(last.value(0));
@@ -59,14 +60,14 @@ bool ReloadRunTimeState(QString *error)
 
 bool LoginStillPresent(QString *error)
 {
+    if (gintUserCode <= 0) {
+        QSqlQuery logins = ReadAnyLogin();
+        if (logins.lastError().isValid())
+            return fail(logins, error);
+        return !logins.next();
+    }
     QSqlQuery query(gobjConnection());
     common::dialect::readOnce(query);
-    if (gintUserCode <= 0) {
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster"))
-            || !query.next())
-            return fail(query, error);
-        return query.value(0).toInt() == 0;
-    }
     query.prepare(QStringLiteral("SELECT b.UserName FROM UserPrivilegeMaster a, UserMaster b "
                                  "WHERE a.UserCode = :user AND a.UserCode = b.UserCode "
                                  "AND upper(a.LoginId) = upper(:login) AND a.Block = 'N'"));
@@ -91,12 +92,8 @@ bool RegrantMenus(QString *error)
         ShowUtilityMenus();
     } else {
         // The login's own rule: an open right enables the item of its exact name.
-        QSqlQuery query(gobjConnection());
-        common::dialect::readOnce(query);
-        query.prepare(QStringLiteral("SELECT FormName FROM UserPrivilegeDetails "
-                                     "WHERE UserCode = :user AND ButtonName = 'D'"));
-        query.bindValue(QStringLiteral(":user"), gintUserCode);
-        if (!query.exec())
+        QSqlQuery query = ReadOpenedForms(gintUserCode);
+        if (query.lastError().isValid())
             return fail(query, error);
         const DbResult read = common::readRows(
             query, [&] { main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString()); });

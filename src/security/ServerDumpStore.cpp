@@ -154,7 +154,7 @@ DbResult holdTheWorkstations(const QSqlDatabase &db)
             .arg(QLatin1String(kServerSchema)));
     if (result)
         result = runStatement(
-            db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kRestoreLockKey));
+            db, advisoryLockStatement(AdvisoryLock::UntilTransactionEnds, kRestoreLockKey));
     if (!result)
         return result;
     QString error;
@@ -163,9 +163,7 @@ DbResult holdTheWorkstations(const QSqlDatabase &db)
         return DbResult::failure(error);
     if (!others->isEmpty())
         return DbResult::failure(
-            QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
-                           "Close It There And Try Again.")
-                .arg(others->join(QStringLiteral(", "))));
+            QString::fromLatin1(kStillOpenMessage).arg(others->join(QStringLiteral(", "))));
     return DbResult::ok();
 }
 
@@ -207,8 +205,8 @@ DbResult restoreDump(const ServerSettings &settings, const QString &file, const 
         : safetyCopy + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
     DbResult result = restoreRights(db);
     if (result && !staged.isEmpty())
-        result = runStatement(
-            db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kSafetyCopyLockKey));
+        result
+            = runStatement(db, advisoryLockStatement(AdvisoryLock::UntilLetGo, kSafetyCopyLockKey));
     // One write transaction: a failure leaves the database as it was, and
     // a table another workstation holds makes it wait no longer than a
     // save would (the connection's lock timeout).
@@ -265,8 +263,8 @@ void removeLeftSafetyCopies(QSqlDatabase db)
         return;
     // Free: no restore is writing its safety copy anywhere.
     QSqlQuery lock(db);
-    if (!lock.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kSafetyCopyLockKey))
-        || !lock.next() || !lock.value(0).toBool())
+    if (!lock.exec(advisoryLockStatement(AdvisoryLock::IfFree, kSafetyCopyLockKey)) || !lock.next()
+        || !lock.value(0).toBool())
         return;
     lock.finish();
     static const QRegularExpression partial(QStringLiteral(
@@ -274,7 +272,7 @@ void removeLeftSafetyCopies(QSqlDatabase db)
     for (const QString &name : left)
         if (partial.match(name).hasMatch())
             QFile::remove(folder.filePath(name));
-    execStatement(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kSafetyCopyLockKey));
+    execStatement(db, advisoryLockStatement(AdvisoryLock::LetGo, kSafetyCopyLockKey));
 }
 
 } // namespace common::server

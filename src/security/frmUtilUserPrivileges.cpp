@@ -412,7 +412,7 @@ void frmUtilUserPrivileges::txtLoginID_LostFocus()
         return;
     bool failed = false;
     if (loginIdTaken(loginId, common::boundCode(dbcUserName), &failed)) {
-        MsgBox(QStringLiteral("Login ID Already Exists"));
+        MsgBox(QString::fromLatin1(security::kLoginIdTaken));
         txtLoginID->setFocus();
     }
 }
@@ -598,7 +598,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
 
     bool failed = false;
     if (loginIdTaken(txtLoginID->text().trimmed(), common::boundCode(dbcUserName), &failed)) {
-        MsgBox(QStringLiteral("Login ID Already Exists"));
+        MsgBox(QString::fromLatin1(security::kLoginIdTaken));
         txtLoginID->setFocus();
         return;
     }
@@ -633,7 +633,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
         // The login ID taken meanwhile, or a login given to this user meanwhile.
         common::showSaveFailure(result,
             result.isDuplicateOf(QStringLiteral("UserPrivilegeMaster_LoginId"))
-                ? QStringLiteral("Login ID Already Exists")
+                ? QString::fromLatin1(security::kLoginIdTaken)
                 : QStringLiteral("Privilege Already Exists To This User"));
         return;
     }

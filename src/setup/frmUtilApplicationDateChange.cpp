@@ -200,10 +200,8 @@ void frmUtilApplicationDateChange::cmdSave_Click()
     // working date all the same.
     gblnPrivilegeOK = CheckPrivilege(QString::fromLatin1(kFormName), QStringLiteral("S"));
     if (!gblnPrivilegeOK) {
-        if (gstrPrivilegeMessage
-            == QLatin1String("You Have No Privilege To Change The Academic Year"))
-            gstrPrivilegeMessage
-                = QStringLiteral("You Have No Privilege To Modify Application Date");
+        if (gstrPrivilegeMessage == PrivilegeRefusal(QStringLiteral("S")))
+            gstrPrivilegeMessage = PrivilegeRefusal(QStringLiteral("A"));
         MsgBox(gstrPrivilegeMessage);
         return;
     }

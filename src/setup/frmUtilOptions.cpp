@@ -248,11 +248,8 @@ void frmUtilOptions::LoadSettings()
         }
     }
 
-    QSqlQuery own(gobjTempConnection());
-    common::dialect::readOnce(own);
-    own.prepare(QStringLiteral("SELECT Options FROM Options WHERE UserCode = :user"));
-    own.bindValue(QStringLiteral(":user"), gintUserCode);
-    if (!own.exec())
+    QSqlQuery own = setup::ReadOwnOptions(gintUserCode);
+    if (own.lastError().isValid())
         MsgBox(common::engineMessage(own.lastError()), MsgButtons::OK, MsgIcon::Critical);
     else
         chkPrompt->setChecked(own.next() && own.value(0).toString() == QLatin1String("Y"));

@@ -6,6 +6,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ScreenProcedures.h"
+#include "security/UserRules.h"
 #include "shell/EndProgram.h"
 #include "shell/mdiScorelens.h"
 
@@ -358,18 +359,17 @@ void frmStartUnlock::cmdOK_Click()
         return;
     }
 
-    int logins = 0;
+    bool anyLogin = false;
     {
-        QSqlQuery query(gobjConnection());
-        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM UserPrivilegeMaster"))
-            || !query.next()) {
+        QSqlQuery query = ReadAnyLogin();
+        if (query.lastError().isValid()) {
             // The lock stays: a failure never unlocks.
             MsgBox(common::engineMessage(query.lastError()), MsgButtons::OK, MsgIcon::Critical);
             return;
         }
-        logins = query.value(0).toInt();
+        anyLogin = query.next();
     }
-    if (logins == 0) {
+    if (!anyLogin) {
         m_lock->unlock();
         return;
     }
@@ -415,8 +415,7 @@ void frmStartUnlock::cmdOK_Click()
 
 void frmStartUnlock::endBlockedLogin()
 {
-    MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"), MsgButtons::OK,
-        MsgIcon::Information);
+    MsgBox(QString::fromLatin1(security::kLoginBlocked), MsgButtons::OK, MsgIcon::Information);
     // The run ends as the login ends it for a blocked user, without leaving
     // its presence row or its folder behind: this user holds nothing now.
     if (mdiScorelens *main = mdiScorelens::loaded())

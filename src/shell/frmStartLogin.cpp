@@ -7,6 +7,8 @@
 #include "platform/MessageService.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
+#include "security/UserRules.h"
+#include "security/UserStore.h"
 #include "shell/EndProgram.h"
 #include "shell/mdiScorelens.h"
 
@@ -19,6 +21,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -279,10 +282,8 @@ void frmStartLogin::buildNewInstallationNote()
     lblNewInstallation->setStyleSheet(QStringLiteral(
         "QLabel { background: #f6f8fb; color: #a0521c; font: bold 8pt 'DejaVu Sans'; }"));
     {
-        QSqlQuery query(gobjConnection());
-        lblNewInstallation->setVisible(
-            query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"))
-            && !query.next());
+        QSqlQuery query = ReadAnyLogin();
+        lblNewInstallation->setVisible(!query.lastError().isValid() && !query.next());
     }
 }
 
@@ -396,8 +397,8 @@ void frmStartLogin::LoadLastApplicationDate()
     // the date the status bar shows.
     if (mdiScorelens::loaded())
         return;
-    QSqlQuery query(gobjConnection());
-    if (!query.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate")))
+    QSqlQuery query = ReadLastWorkingDay();
+    if (query.lastError().isValid())
         return; // the login's own query reports a broken connection
     gdtApplicationDate = query.next() ? common::DayOf(query.value(0)) : QDate();
 }
@@ -461,8 +462,7 @@ void frmStartLogin::ImgOK_Click()
     const bool anyUnblocked
         = std::any_of(matches.cbegin(), matches.cend(), [](const Login &l) { return !l.blocked; });
     if (!anyUnblocked) {
-        MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"), MsgButtons::OK,
-            MsgIcon::Information);
+        MsgBox(QString::fromLatin1(security::kLoginBlocked), MsgButtons::OK, MsgIcon::Information);
         common::closeDatabase(QString::fromLatin1(common::kMainConnection));
         EndProgram(0);
         return;
@@ -487,8 +487,8 @@ void frmStartLogin::NewInstallation()
     mblnNewInstallation = false;
     bool empty = false;
     {
-        QSqlQuery query(gobjConnection());
-        if (!query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"))) {
+        QSqlQuery query = ReadAnyLogin();
+        if (query.lastError().isValid()) {
             // Not a new installation as far as anyone can tell: the login's
             // own lookup reports the failure.
             return;
@@ -512,11 +512,7 @@ void frmStartLogin::LoadApplication()
     if (!main)
         return;
     {
-        QSqlQuery query(gobjConnection());
-        query.prepare(QStringLiteral("SELECT FormName FROM UserPrivilegeDetails "
-                                     "WHERE UserCode = :user AND ButtonName = 'D'"));
-        query.bindValue(QStringLiteral(":user"), gintUserCode);
-        query.exec();
+        QSqlQuery query = security::ReadOpenedForms(gintUserCode);
         // The menus of the rights read before a failure are still granted:
         // the user is told, and holds no right he was not given.
         common::readRowsOrTell(

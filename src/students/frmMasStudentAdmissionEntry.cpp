@@ -309,27 +309,31 @@ void frmMasStudentAdmissionEntry::LoadControls()
 
 void frmMasStudentAdmissionEntry::CheckAdmissions()
 {
-    const auto placements = common::countOf(
-        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
-        { { QStringLiteral("s"), qlonglong(mlngStudentCode) } });
+    DbResult failure;
+    const auto placements = students::CountPlacements(mlngStudentCode, &failure);
+    if (!placements)
+        common::showReadFailure(failure);
     dbcClass->setLocked(placements.value_or(0) > 1);
 }
 
 bool frmMasStudentAdmissionEntry::CheckRelievingEntry()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT StudentCode, TCNo FROM StudentMaster WHERE StudentCode = :s"),
-        { { QStringLiteral("s"), qlonglong(mlngStudentCode) } });
-    return query.next() && !query.value(1).toString().trimmed().isEmpty();
+    // A student who cannot be read counts as not relieved; the save checks
+    // again inside its write.
+    DbResult unread;
+    return students::CountPlacementLock(
+               students::PlacementLock::Relieved, mlngStudentCode, gintAcademicYearCode, &unread)
+               .value_or(0)
+        > 0;
 }
 
 bool frmMasStudentAdmissionEntry::PlacementInLaterYear()
 {
-    const auto later = common::countOf(
-        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
-                       "AND AcademicYearCode > :y"),
-        { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
-            { QStringLiteral("y"), gintAcademicYearCode } });
+    DbResult failure;
+    const auto later = students::CountPlacementLock(
+        students::PlacementLock::PlacedLater, mlngStudentCode, gintAcademicYearCode, &failure);
+    if (!later)
+        common::showReadFailure(failure);
     return later.value_or(0) >= 1;
 }
 
@@ -408,24 +412,25 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
     }
     const int chosenStudent = common::boundCode(dbcAdmissionNo);
     if (!mblnEditMode) {
-        const auto placed = common::countOf(
-            QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
-            { { QStringLiteral("s"), chosenStudent } });
-        if (!placed)
+        DbResult failure;
+        const auto placed = students::CountPlacements(chosenStudent, &failure);
+        if (!placed) {
+            common::showReadFailure(failure);
             return;
+        }
         if (*placed > 0) {
             MsgBox(QStringLiteral("Admission Already Made"));
             dbcAdmissionNo->setFocus();
             return;
         }
     }
-    const auto marks
-        = common::countOf(QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
-                                         "AND AcademicYearCode = :y"),
-            { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
-                { QStringLiteral("y"), gintAcademicYearCode } });
-    if (!marks)
+    DbResult failure;
+    const auto marks = students::CountPlacementLock(
+        students::PlacementLock::MarksEntered, mlngStudentCode, gintAcademicYearCode, &failure);
+    if (!marks) {
+        common::showReadFailure(failure);
         return;
+    }
     if (*marks > 0) {
         MsgBox(QString::fromLatin1(kMarked));
         return;

@@ -6,6 +6,7 @@
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "students/AdmissionHelpers.h"
+#include "students/StudentStore.h"
 #include "students/frmMasStudentAdmissionEntry.h"
 #include "students/frmMasStudentRelievingMaster.h"
 
@@ -144,10 +145,14 @@ void frmMasStudentAdmissionSearch::ClearDivision()
 
 bool frmMasStudentAdmissionSearch::CheckRelievingEntry()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT StudentCode, TCNo FROM StudentMaster WHERE StudentCode = :s"),
-        { { QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong() } });
-    return query.next() && !query.value(1).toString().trimmed().isEmpty();
+    // A student who cannot be read counts as not relieved; the admission's
+    // save checks again inside its write.
+    DbResult unread;
+    return students::CountPlacementLock(students::PlacementLock::Relieved,
+               long(dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()),
+               gintAcademicYearCode, &unread)
+               .value_or(0)
+        > 0;
 }
 
 void frmMasStudentAdmissionSearch::cmdSearch_Click()
@@ -227,13 +232,13 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         != MsgAnswer::Yes)
         return;
     bool viewOnly = false;
-    const auto later = common::countOf(
-        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
-                       "AND AcademicYearCode > :y"),
-        { { QStringLiteral("s"), qlonglong(studentCode) },
-            { QStringLiteral("y"), gintAcademicYearCode } });
-    if (!later)
+    DbResult failure;
+    const auto later = students::CountPlacementLock(
+        students::PlacementLock::PlacedLater, studentCode, gintAcademicYearCode, &failure);
+    if (!later) {
+        common::showReadFailure(failure);
         return;
+    }
     if (*later > 0) {
         if (MsgBox(QStringLiteral("Already Promotion Made For Admission No. : ") + admissionNo
                     + QString::fromLatin1(kCannotEdit),
@@ -243,13 +248,12 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         viewOnly = true;
     }
     if (!viewOnly) {
-        const auto marks = common::countOf(
-            QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
-                           "AND AcademicYearCode = :y"),
-            { { QStringLiteral("s"), qlonglong(studentCode) },
-                { QStringLiteral("y"), gintAcademicYearCode } });
-        if (!marks)
+        const auto marks = students::CountPlacementLock(
+            students::PlacementLock::MarksEntered, studentCode, gintAcademicYearCode, &failure);
+        if (!marks) {
+            common::showReadFailure(failure);
             return;
+        }
         if (*marks > 0) {
             if (MsgBox(QStringLiteral("Already Mark Entered For Admission No. : ") + admissionNo
                         + QString::fromLatin1(kCannotEdit),

@@ -2,10 +2,10 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
-#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/TextRules.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/DateField.h"
 #include "screenkit/ScreenProcedures.h"
@@ -30,12 +30,6 @@
 
 namespace {
 
-const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY ";
-const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
-const char kBloodGroups[] = "SELECT BloodGroupCode, BloodGroupName FROM BloodGroupMaster "
-                            "WHERE BloodGroupCode > 0 ORDER BY ";
 const char kDobOption[] = "SELECT DateOfBirthSetting FROM Options LIMIT 1";
 const char kStudent[]
     = "SELECT a.StudentCode, a.AdmissionNo, a.OptionalAdmissionNo, a.AdmissionDate, "
@@ -48,16 +42,10 @@ const char kStudent[]
       "LEFT JOIN BloodGroupMaster c ON a.BloodGroupCode = c.BloodGroupCode "
       "WHERE a.StudentCode = :code";
 const char kTcNo[] = "SELECT TCNo FROM StudentMaster WHERE StudentCode = :code";
-const char kPlacements[] = "SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :code";
 const char kSameAdmissionNo[] = "SELECT StudentCode FROM StudentMaster "
                                 "WHERE AdmissionNo = :no AND StudentCode <> :code";
 const char kCountAdmissionNo[] = "SELECT count(*) FROM StudentMaster "
                                  "WHERE AdmissionNo = :no AND StudentCode <> :code";
-// Admission numbers are told apart as the original engine compared text:
-// without regard to letter case (the unique key of the table does the same).
-const char kCountOptionalNo[] = "SELECT count(*) FROM StudentMaster "
-                                "WHERE upper(OptionalAdmissionNo) = upper(:no) "
-                                "AND StudentCode <> :code";
 
 constexpr int kAdmissionNoLength = 9;
 
@@ -469,29 +457,19 @@ void frmMasStudentMaster::cmdAddBloodGroup_LostFocus()
 
 void frmMasStudentMaster::LoadState()
 {
-    common::fillList(dbcStateName,
-        common::prepared(
-            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
-        true);
+    common::fillList(dbcStateName, masters::StateList(), true);
     // Filling the list changes its text without a signal; the cities follow.
     LoadCity();
 }
 
 void frmMasStudentMaster::LoadCity()
 {
-    common::fillList(dbcCity,
-        common::prepared(
-            QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-            { { "state", common::boundCode(dbcStateName) } }),
-        false);
+    common::fillList(dbcCity, masters::CityList(common::boundCode(dbcStateName)), false);
 }
 
 void frmMasStudentMaster::LoadBloodGroup()
 {
-    common::fillList(dbcBloodGroup,
-        common::prepared(QString::fromLatin1(kBloodGroups)
-            + common::dialect::nameOrder(QStringLiteral("BloodGroupName"))),
-        true);
+    common::fillList(dbcBloodGroup, masters::BloodGroupList(), true);
 }
 
 bool frmMasStudentMaster::DobOptionMissing()
@@ -529,8 +507,10 @@ bool frmMasStudentMaster::CheckRelievingEntry()
 
 bool frmMasStudentMaster::CheckAdmissions()
 {
-    const auto count
-        = common::countOf(QString::fromLatin1(kPlacements), { { "code", mlngStudentCode } });
+    DbResult failure;
+    const auto count = students::CountPlacements(mlngStudentCode, &failure);
+    if (!count)
+        common::showReadFailure(failure);
     return count && *count > 1;
 }
 
@@ -752,7 +732,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         return stop(QStringLiteral("Admission Cannot Be Made On Future Date"), dtpAdmissiondate);
     bool relievedUnknown = false;
     if (IsRelieved(mlngStudentCode, &relievedUnknown)) {
-        MsgBox(QStringLiteral("Student Is Already Relieved"));
+        MsgBox(QString::fromLatin1(students::kStudentRelieved));
         // A relieved student can no longer be saved: the edit is over.
         cmdCancel_Click();
         return false;
@@ -812,15 +792,18 @@ bool frmMasStudentMaster::saveChecks(bool adding)
             return stop(QStringLiteral("Admission No. Already Exists"), txtAdmissionNumber);
         }
     }
-    const auto count = common::countOf(QString::fromLatin1(kCountOptionalNo),
-        { { "no", txtOptionalAdmissionNo->text().trimmed() }, { "code", mlngStudentCode } });
-    if (!count)
+    DbResult failure;
+    const auto count = students::CountOptionalNoHolders(
+        txtOptionalAdmissionNo->text().trimmed(), mlngStudentCode, &failure);
+    if (!count) {
+        common::showReadFailure(failure);
         return false;
+    }
     if (*count > 0) {
         txtAdmissionNumber->clear();
         txtOptionalAdmissionNo->clear();
         return stop(
-            QStringLiteral("Optional Admission No. Already Exists"), txtOptionalAdmissionNo);
+            QString::fromLatin1(students::kOptionalAdmissionNoTaken), txtOptionalAdmissionNo);
     }
     return true;
 }
@@ -881,7 +864,7 @@ void frmMasStudentMaster::cmdSave_Click()
     if (!result) {
         common::showSaveFailure(result,
             result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
-                ? QStringLiteral("Optional Admission No. Already Exists")
+                ? QString::fromLatin1(students::kOptionalAdmissionNoTaken)
                 : QStringLiteral("Admission No. Already Exists"));
         return;
     }

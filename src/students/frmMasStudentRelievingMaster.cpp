@@ -12,6 +12,7 @@
 #include "students/RelievingStore.h"
 #include "students/StudentRules.h"
 #include "students/StudentScreens.h"
+#include "students/StudentStore.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -347,11 +348,11 @@ bool frmMasStudentRelievingMaster::PromotedOrDetained()
 
 bool frmMasStudentRelievingMaster::AdmissionMissing()
 {
-    const auto count = common::countOf(
-        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
-                       "AND AcademicYearCode = :y"),
-        { { QStringLiteral("s"), qlonglong(mlngCurrentStudentCode) },
-            { QStringLiteral("y"), gintAcademicYearCode } });
+    DbResult failure;
+    const auto count
+        = students::CountPlacements(mlngCurrentStudentCode, gintAcademicYearCode, &failure);
+    if (!count)
+        common::showReadFailure(failure);
     return count.value_or(0) == 0;
 }
 
@@ -403,7 +404,7 @@ bool frmMasStudentRelievingMaster::txtOptionalAdmissionNo_Validate()
         return true;
     }
     if (relievedElsewhere()) {
-        refuseAdmissionNo(QStringLiteral("Student Is Already Relieved"));
+        refuseAdmissionNo(QString::fromLatin1(students::kStudentRelieved));
         return true;
     }
     if (PromotedOrDetained()) {
@@ -532,7 +533,7 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     if (admissionNo().isEmpty())
         return refuse(QStringLiteral("Enter Admission No."), txtOptionalAdmissionNo);
     if (relievedElsewhere())
-        return refuseAdmissionNo(QStringLiteral("Student Is Already Relieved"));
+        return refuseAdmissionNo(QString::fromLatin1(students::kStudentRelieved));
     // The entry goes to the student whose number stands in the box, whatever
     // was shown before: a number typed after the last look-up, or one of a
     // student never placed, must not leave the former student in its place.

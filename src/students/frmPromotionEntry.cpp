@@ -1,12 +1,15 @@
 #include "students/frmPromotionEntry.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "setup/ScreenRegistration.h"
 #include "students/AdmissionHelpers.h"
 #include "students/PlacementStore.h"
+#include "students/StudentStore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -416,10 +419,8 @@ void frmPromotionEntry::PromoteValue()
 void frmPromotionEntry::cbofromClass_Click()
 {
     if (!common::listText(cbofromClass).trimmed().isEmpty()) {
-        QSqlQuery query = common::prepared(
-            QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                           "WHERE ClassCode = :c ORDER BY DivisionCode"),
-            { { QStringLiteral("c"), common::boundCode(cbofromClass) } });
+        QSqlQuery query
+            = classes::DivisionList(common::boundCode(cbofromClass), classes::DivisionOrder::Code);
         common::fillList(cbofromDivision, std::move(query), true);
     } else {
         blankList(cbofromDivision);
@@ -762,13 +763,13 @@ void frmPromotionEntry::cmdSave_Click()
             focus->setFocus();
     };
     if (common::listText(cbofromClass).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Class On The 'From' Side"), cbofromClass);
+        return refuse(QString::fromLatin1(screenkit::kSelectFromClass), cbofromClass);
     if (common::listText(cbofromDivision).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Division On The 'From' Side"), cbofromDivision);
+        return refuse(QString::fromLatin1(screenkit::kSelectFromDivision), cbofromDivision);
     if (common::listText(cbotoclass).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Class On The 'To' Side"), cbotoclass);
+        return refuse(QString::fromLatin1(screenkit::kSelectToClass), cbotoclass);
     if (common::listText(Cbotodivision).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Division On The 'To' Side"), Cbotodivision);
+        return refuse(QString::fromLatin1(screenkit::kSelectToDivision), Cbotodivision);
     // Without an option the To class would go unchecked: a student of the
     // highest class could be placed in a lower one.
     if (mode() == PromotionMode::None)
@@ -800,13 +801,12 @@ void frmPromotionEntry::cmdSave_Click()
         const long code = toStudents.at(i);
         if (!fromStudents.contains(code))
             continue;
-        const auto placed = common::countOf(
-            QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
-                           "AND AcademicYearCode = :y"),
-            { { QStringLiteral("s"), qlonglong(code) },
-                { QStringLiteral("y"), gintAcademicYearCode } });
-        if (!placed)
+        DbResult failure;
+        const auto placed = students::CountPlacements(code, gintAcademicYearCode, &failure);
+        if (!placed) {
+            common::showReadFailure(failure);
             return;
+        }
         if (*placed == 0)
             return refuse(QStringLiteral("'Student Admission Entry' Not Exists For The Student ")
                     + lsttolist->item(i)->text().trimmed(),
