@@ -408,7 +408,13 @@ std::optional<int> HighestClassCode(DbResult *error)
         *error = common::failed(query);
         return std::nullopt;
     }
-    const int highest = query.next() ? query.value(0).toInt() : 0;
+    // A row that cannot be read is no answer, not "no class yet".
+    const bool found = query.next();
+    if (!found && query.lastError().isValid()) {
+        *error = common::failed(query);
+        return std::nullopt;
+    }
+    const int highest = found ? query.value(0).toInt() : 0;
     query.finish();
     return highest;
 }

@@ -253,18 +253,20 @@ QString frmMasClassSectionEntry::className(int row) const
 
 // A new row's code on the screen follows the largest code on the screen and
 // in the table; it only ties the row to its divisions until Save, which gives
-// the class its stored code (SaveClasses).
-int frmMasClassSectionEntry::NewClassCode() const
+// the class its stored code (SaveClasses). Nothing after a read of the table
+// that failed, which has been told.
+std::optional<int> frmMasClassSectionEntry::NewClassCode() const
 {
     int highest = 0;
     for (int r = 0; r < msgClassDetails->rowCount(); ++r)
         highest = qMax(highest, classCodeOf(r));
-    // A code that cannot be read leaves the screen's own; Save gives the
-    // stored code from its own read.
     DbResult unread;
-    if (const std::optional<int> stored = HighestClassCode(&unread))
-        highest = qMax(highest, *stored);
-    return highest + 1;
+    const std::optional<int> stored = HighestClassCode(&unread);
+    if (!stored) {
+        common::showReadFailure(unread);
+        return std::nullopt;
+    }
+    return qMax(highest, *stored) + 1;
 }
 
 QList<ClassRow> frmMasClassSectionEntry::classRows() const
@@ -512,9 +514,13 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
                 MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
                 return true;
             }
+            // No row is added whose code cannot be given; the editor stays.
+            const std::optional<int> code = NewClassCode();
+            if (!code)
+                return true;
             const int added = addNumberedRow();
             if (classCodeOf(added) == 0)
-                setCellText(msgClassDetails, added, colClassCode, QString::number(NewClassCode()));
+                setCellText(msgClassDetails, added, colClassCode, QString::number(*code));
             txtDeleteSlNo_Change();
         }
         MoveControls(msgClassDetails, txtClassName, row + 1, colName);
@@ -672,10 +678,14 @@ void frmMasClassSectionEntry::cmdNew_Click()
 {
     if (!AskPrivilege(formName(), QStringLiteral("N")))
         return;
+    setCellText(msgClassDetails, 0, colClassCode, QString());
+    // A first row whose code cannot be given leaves the screen as it was.
+    const std::optional<int> code = NewClassCode();
+    if (!code)
+        return;
     setEntryMode(EntryMode::Adding);
     setCellText(msgClassDetails, 0, colSNo, QStringLiteral("1"));
-    setCellText(msgClassDetails, 0, colClassCode, QString());
-    setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
+    setCellText(msgClassDetails, 0, colClassCode, QString::number(*code));
     MoveControls(msgClassDetails, txtClassName, 0, colName);
 }
 
@@ -717,8 +727,12 @@ void frmMasClassSectionEntry::cmdDeleteRow_Click()
     setCellText(msgClassDetails, row, colOldNoOfDivisions, QStringLiteral("0"));
     // A grid always keeps one row.
     removeRow(row);
-    if (n == 1)
-        setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
+    // The empty row left in its place gets no code that cannot be given;
+    // Save gives its class a stored code all the same.
+    if (n == 1) {
+        const std::optional<int> code = NewClassCode();
+        setCellText(msgClassDetails, 0, colClassCode, code ? QString::number(*code) : QString());
+    }
     HideControls();
     renumberRows();
     txtDeleteSlNo->clear();

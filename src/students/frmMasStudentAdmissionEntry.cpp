@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -49,6 +50,20 @@ LockText lockText(students::PlacementLock lock)
         break;
     }
     return { kMarked, false };
+}
+
+// Whether `lock` holds on the student's placement of the current year;
+// nothing after a count that could not be read, which has been told.
+std::optional<bool> lockHolds(students::PlacementLock lock, long studentCode)
+{
+    DbResult failure;
+    const auto count
+        = students::CountPlacementLock(lock, studentCode, gintAcademicYearCode, &failure);
+    if (!count) {
+        common::showReadFailure(failure);
+        return std::nullopt;
+    }
+    return *count > 0;
 }
 
 } // namespace
@@ -217,6 +232,16 @@ void frmMasStudentAdmissionEntry::setButtons(bool newOn, bool saveOn, bool editO
 
 void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
 {
+    // With no student registered at all the list has no entries, not even
+    // the blank one. A count that cannot be read (told) leaves the list
+    // empty rather than guessing.
+    const std::optional<int> students
+        = common::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {});
+    if (!students) {
+        const QSignalBlocker blocker(dbcAdmissionNo);
+        dbcAdmissionNo->clear();
+        return;
+    }
     // Students of this year who were never placed in any year.
     QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.StudentCode, a.OptionalAdmissionNo FROM StudentMaster a "
@@ -225,11 +250,7 @@ void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
                        "ORDER BY ")
             + common::dialect::nameOrder(QStringLiteral("a.OptionalAdmissionNo")),
         { { QStringLiteral("y"), gintAcademicYearCode } });
-    const bool anyStudent
-        = common::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {}).value_or(0) > 0;
-    // With no student registered at all the list has no entries, not even
-    // the blank one.
-    common::fillList(dbcAdmissionNo, std::move(query), anyStudent);
+    common::fillList(dbcAdmissionNo, std::move(query), *students > 0);
 }
 
 void frmMasStudentAdmissionEntry::LoadClassName()
@@ -307,34 +328,26 @@ void frmMasStudentAdmissionEntry::LoadControls()
     lblPincode->setText(query.value(5).toString());
 }
 
-void frmMasStudentAdmissionEntry::CheckAdmissions()
+bool frmMasStudentAdmissionEntry::CheckAdmissions()
 {
     DbResult failure;
     const auto placements = students::CountPlacements(mlngStudentCode, &failure);
-    if (!placements)
+    if (!placements) {
         common::showReadFailure(failure);
-    dbcClass->setLocked(placements.value_or(0) > 1);
+        return false;
+    }
+    dbcClass->setLocked(*placements > 1);
+    return true;
 }
 
-bool frmMasStudentAdmissionEntry::CheckRelievingEntry()
+std::optional<bool> frmMasStudentAdmissionEntry::CheckRelievingEntry()
 {
-    // A student who cannot be read counts as not relieved; the save checks
-    // again inside its write.
-    DbResult unread;
-    return students::CountPlacementLock(
-               students::PlacementLock::Relieved, mlngStudentCode, gintAcademicYearCode, &unread)
-               .value_or(0)
-        > 0;
+    return lockHolds(students::PlacementLock::Relieved, mlngStudentCode);
 }
 
-bool frmMasStudentAdmissionEntry::PlacementInLaterYear()
+std::optional<bool> frmMasStudentAdmissionEntry::PlacementInLaterYear()
 {
-    DbResult failure;
-    const auto later = students::CountPlacementLock(
-        students::PlacementLock::PlacedLater, mlngStudentCode, gintAcademicYearCode, &failure);
-    if (!later)
-        common::showReadFailure(failure);
-    return later.value_or(0) >= 1;
+    return lockHolds(students::PlacementLock::PlacedLater, mlngStudentCode);
 }
 
 void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode, const QString &admissionNo,
@@ -349,7 +362,10 @@ void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode, const QString 
     setAdmissionLabel(admissionNo);
     common::setListText(dbcClass, className);
     common::setListText(dbcDivision, divisionName);
-    CheckAdmissions();
+    // Whether the class may change is not known when the student's
+    // placements cannot be counted: the placement is then only shown.
+    if (!CheckAdmissions())
+        viewOnly = true;
     if (viewOnly) {
         setButtons(false, false, false, false);
         cmdCancel->setFocus();
@@ -400,12 +416,20 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         dbcDivision->setFocus();
         return;
     }
-    if (CheckRelievingEntry()) {
+    // A check that cannot be read (told) stops the save; the entry stays
+    // as it is, to be saved again.
+    const std::optional<bool> relieved = CheckRelievingEntry();
+    if (!relieved)
+        return;
+    if (*relieved) {
         MsgBox(QString::fromLatin1(kRelieved));
         cmdCancel_Click();
         return;
     }
-    if (PlacementInLaterYear()) {
+    const std::optional<bool> later = PlacementInLaterYear();
+    if (!later)
+        return;
+    if (*later) {
         MsgBox(QString::fromLatin1(kPromoted));
         cmdCancel_Click();
         return;

@@ -143,16 +143,17 @@ void frmMasStudentAdmissionSearch::ClearDivision()
     dbcDivision->addItem(QStringLiteral(" "), 0);
 }
 
-bool frmMasStudentAdmissionSearch::CheckRelievingEntry()
+std::optional<bool> frmMasStudentAdmissionSearch::CheckRelievingEntry()
 {
-    // A student who cannot be read counts as not relieved; the admission's
-    // save checks again inside its write.
-    DbResult unread;
-    return students::CountPlacementLock(students::PlacementLock::Relieved,
-               long(dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()),
-               gintAcademicYearCode, &unread)
-               .value_or(0)
-        > 0;
+    DbResult failure;
+    const auto relieved = students::CountPlacementLock(students::PlacementLock::Relieved,
+        long(dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()), gintAcademicYearCode,
+        &failure);
+    if (!relieved) {
+        common::showReadFailure(failure);
+        return std::nullopt;
+    }
+    return *relieved > 0;
 }
 
 void frmMasStudentAdmissionSearch::cmdSearch_Click()
@@ -263,7 +264,10 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
             viewOnly = true;
         }
     }
-    if (CheckRelievingEntry()) {
+    const std::optional<bool> relieved = CheckRelievingEntry();
+    if (!relieved)
+        return;
+    if (*relieved) {
         if (MsgBox(QStringLiteral("Do You Want To View Relieved Student Details ?"),
                 MsgButtons::YesNo, MsgIcon::Information)
             != MsgAnswer::Yes)

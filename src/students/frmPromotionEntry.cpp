@@ -1,6 +1,7 @@
 #include "students/frmPromotionEntry.h"
 
 #include "classes/ClassDivisionQueries.h"
+#include "common/Database.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ChoiceWords.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -320,32 +322,45 @@ void frmPromotionEntry::blankList(QComboBox *box)
     box->addItem(QStringLiteral(" "), 0);
 }
 
-bool frmPromotionEntry::CheckAcademicYearSetUp(int yearFrom, int yearTo)
+std::optional<bool> frmPromotionEntry::CheckAcademicYearSetUp(int yearFrom, int yearTo)
 {
     const auto count = common::countOf(
         QStringLiteral(
             "SELECT count(*) FROM AcademicYearSetup WHERE YearFrom = :f AND YearTo = :t"),
         { { QStringLiteral("f"), yearFrom }, { QStringLiteral("t"), yearTo } });
-    return count.value_or(0) > 0;
+    if (!count)
+        return std::nullopt;
+    return *count > 0;
 }
 
 void frmPromotionEntry::CheckPromotion()
 {
-    mblnNextYearExists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
+    const std::optional<bool> exists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
+    if (!exists)
+        return;
+    mblnNextYearExists = *exists;
     if (mblnNextYearExists) {
         lblfromacademicyear->setText(mstrFromYear);
         lbltoacademicyear->setText(mstrToYear);
     }
 }
 
-void frmPromotionEntry::LoadYearPair()
+bool frmPromotionEntry::LoadYearPair()
 {
+    // A read that failed is told; a year that cannot be read is not a year
+    // missing.
+    const auto readFailed = [](const QSqlQuery &query) {
+        if (!query.lastError().isValid())
+            return false;
+        common::showReadFailure(common::failed(query));
+        return true;
+    };
     QSqlQuery current = common::prepared(
         QStringLiteral(
             "SELECT YearFrom, YearTo FROM AcademicYearSetup WHERE AcademicYearCode = :y"),
         { { QStringLiteral("y"), gintAcademicYearCode } });
     if (!current.next())
-        return;
+        return !readFailed(current);
     const int yearFrom = current.value(0).toInt();
     const int yearTo = current.value(1).toInt();
     mstrFromYear = QStringLiteral("%1 - %2").arg(yearFrom).arg(yearTo);
@@ -361,14 +376,17 @@ void frmPromotionEntry::LoadYearPair()
         mblnNextAcYearNotSet = false;
         lblfromacademicyear->setText(mstrFromYear);
         lbltoacademicyear->setText(mstrToYear);
-        return;
+        return true;
     }
+    if (readFailed(next))
+        return false;
     MsgBox(QStringLiteral("Enter Academic Year %1 - %2 In Academic Year Setup")
                .arg(mintNextYearFrom)
                .arg(mintNextYearTo));
     mblnNextAcYearNotSet = true;
     if (IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
         ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
+    return true;
 }
 
 PromotionMode frmPromotionEntry::mode() const
@@ -382,7 +400,9 @@ PromotionMode frmPromotionEntry::mode() const
 
 void frmPromotionEntry::option_Click()
 {
-    LoadYearPair();
+    // The years that cannot be read (told) leave the choice there.
+    if (!LoadYearPair())
+        return;
     PromoteValue();
     cbotoclass->setLocked(true);
 }
@@ -743,8 +763,13 @@ void frmPromotionEntry::cmdNew_Click()
     gblnPrivilegeOK = AskPrivilege(formName(), QStringLiteral("N"));
     if (!gblnPrivilegeOK)
         return;
-    LoadYearPair();
-    mblnNextYearExists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
+    // The years that cannot be read (told) leave the screen as it was.
+    if (!LoadYearPair())
+        return;
+    const std::optional<bool> exists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
+    if (!exists)
+        return;
+    mblnNextYearExists = *exists;
     if (!mblnNextYearExists)
         return;
     lblfromacademicyear->setText(mstrFromYear);
