@@ -126,6 +126,7 @@ private slots:
     void restore_takesAnEarlierBuildsBackupInAnotherEncoding_data();
     void restore_takesAnEarlierBuildsBackupInAnotherEncoding();
     void restore_refusesABackupInAnEncodingItDoesNotRead();
+    void restore_namesARowOfAnEarlierBuildsBackupInItsOwnLetters();
     void restore_keepsTheRightsOfOtherLogins();
     void restore_keepsTheTablesAsTheyStand_data();
     void restore_keepsTheTablesAsTheyStand();
@@ -655,6 +656,34 @@ void tst_serverrestore::restore_refusesABackupInAnEncodingItDoesNotRead()
     QVERIFY2(
         said.contains("The dump's rows are written in the encoding JOHAB, "), qPrintable(said));
     QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+        QStringLiteral("Live"));
+}
+
+// A row of an earlier build's backup in LATIN1 that the server refuses (a
+// button of two letters, damaged in place) is named by its key as the
+// backup holds it, read in LATIN1, in the words of the checks.
+void tst_serverrestore::restore_namesARowOfAnEarlierBuildsBackupInItsOwnLetters()
+{
+    QCOMPARE(m_folder->addLogin(7, QStringLiteral("Ren\u00e9e"), "RENEE",
+                 { { "frmUtilBackupRestore", "D" }, { QStringLiteral("frm\u00e9X"), "A" } }),
+        QString());
+    const QString damaged = m_folder->path("damaged.dump");
+    QCOMPARE(earlierBuildsDump(*m_folder, damaged, "LATIN1"), QString());
+    QByteArray bytes = contents(damaged);
+    QCOMPARE(bytes.count("frm\xe9X\tA\t7\n"), 1);
+    bytes.replace("frm\xe9X\tA\t7\n", "frm\xe9\tAB\t7\n");
+    QVERIFY(writeFile(damaged, bytes));
+    QCOMPARE(
+        m_folder->exec("UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7"), QString());
+
+    openBackup();
+    const QString said = restore(damaged);
+    QVERIFY2(said.startsWith("Row ")
+            && said.contains(" of the table UserPrivilegeDetails in the backup")
+            && said.contains(QStringLiteral("(FormName frm\u00e9, ButtonName AB, UserCode 7)"))
+            && said.contains("holds AB as its ButtonName"),
+        qPrintable(said));
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
         QStringLiteral("Live"));
 }
