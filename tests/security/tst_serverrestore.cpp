@@ -582,6 +582,11 @@ void tst_serverrestore::restore_takesAnEarlierBuildsBackupInAnotherEncoding_data
                                            "e O\x92Neil \\\\ M\xfcller \x80");
     QTest::newRow("LATIN9") << QByteArray("LATIN9") << QStringLiteral("\u0152uvre \\ \u20ac")
                             << QByteArray("\xbcuvre \\\\ \xa4");
+    // No conversion at all: the database's own bytes.
+    QTest::newRow("SQL_ASCII") << QByteArray("SQL_ASCII")
+                               << QStringLiteral("Ren\u00e9e O'Neil \\ M\u00fcller")
+                               << QByteArray("Ren\xc3\xa9"
+                                             "e O'Neil \\\\ M\xc3\xbcller");
 }
 
 // An earlier build wrote its backups in the client encoding the
