@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
+#include "security/DumpRowRules.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -136,8 +137,7 @@ QStringList scriptOptions()
         QStringLiteral("--file=-") };
 }
 
-// The encoding of a backup's rows, which the restore loads as they stand
-// on a connection that reads UTF-8.
+// The encoding of the shipped schema's dump, as of a backup's.
 const char kDumpEncoding[] = "UTF8";
 
 // The settings pg_restore's script gives its session, with every value a
@@ -148,7 +148,8 @@ const char kDumpEncoding[] = "UTF8";
 // Nothing of the script runs, and the rows are loaded by COPY's text
 // format, which standard_conforming_strings does not change; the
 // statements compared read the same in both states while the shipped
-// schema writes no backslash in a literal.
+// schema writes no backslash in a literal. The client encoding, that of
+// the rows, is knownSetting's.
 const QHash<QString, QSet<QString>> &dumpSettings()
 {
     static const QHash<QString, QSet<QString>> settings {
@@ -156,8 +157,6 @@ const QHash<QString, QSet<QString>> &dumpSettings()
         { QStringLiteral("lock_timeout"), { QStringLiteral("0") } },
         { QStringLiteral("idle_in_transaction_session_timeout"), { QStringLiteral("0") } },
         { QStringLiteral("transaction_timeout"), { QStringLiteral("0") } },
-        { QStringLiteral("client_encoding"),
-            { QLatin1Char('\'') + QLatin1String(kDumpEncoding) + QLatin1Char('\'') } },
         { QStringLiteral("standard_conforming_strings"),
             { QStringLiteral("on"), QStringLiteral("off") } },
         { QStringLiteral("escape_string_warning"), { QStringLiteral("off") } },
@@ -176,25 +175,29 @@ bool isSetting(const QString &statement)
 }
 
 // Whether a SET statement of a dump's script is one a backup of this
-// program holds; on refusal `reason` says why.
+// program holds; on refusal `reason` says why. The client encoding is the
+// one its rows are written in: this build writes UTF8, an earlier build
+// whichever the workstation's environment named, and the restore loads
+// and reads the rows from any it knows.
 bool knownSetting(const QString &statement, QString *reason)
 {
     static const QRegularExpression setting(QStringLiteral("^SET (\\w+) = (.+);$"));
     const QRegularExpressionMatch match = setting.match(statement);
+    // pg_restore writes the encoding the dump names (a valid one).
+    if (match.hasMatch() && match.captured(1) == QLatin1String("client_encoding")) {
+        if (rowsEncoding(encodingSet(statement)))
+            return true;
+        return fail(reason,
+            QStringLiteral("The dump's rows are written in the encoding %1, in which this "
+                           "program reads no backup's rows.")
+                .arg(match.captured(2).remove(QLatin1Char('\''))));
+    }
     const auto values = match.hasMatch() ? dumpSettings().constFind(match.captured(1))
                                          : dumpSettings().constEnd();
-    if (values == dumpSettings().constEnd() || !values->contains(match.captured(2))) {
-        // pg_restore writes the encoding the dump names (a valid one).
-        if (match.hasMatch() && match.captured(1) == QLatin1String("client_encoding"))
-            return fail(reason,
-                QStringLiteral("The dump's rows are written in the encoding %1, where a backup of "
-                               "this program writes them in %2.")
-                    .arg(
-                        match.captured(2).remove(QLatin1Char('\'')), QLatin1String(kDumpEncoding)));
+    if (values == dumpSettings().constEnd() || !values->contains(match.captured(2)))
         return fail(reason,
             QStringLiteral("The dump makes something this program does not make: %1")
                 .arg(statementKind(statement)));
-    }
     return true;
 }
 

@@ -89,6 +89,7 @@ struct CopyEnd
 {
     QString statement; // the program's own COPY statement
     QString copy; // the dump's, as DumpScript spells it
+    const RowsEncoding *encoding = nullptr; // the one its rows are written in
     QString error;
     QString context;
     QByteArray state;
@@ -102,8 +103,10 @@ struct CopyEnd
 // Loads a script's rows into the school's tables as they are read, each
 // table's with the program's own COPY statement, the checked one with the
 // program's schema: nothing of the script runs but its rows, which COPY
-// takes as values. A COPY statement the shipped schema's dump does not
-// hold loads nothing (the check of the statements then refuses the dump),
+// takes as values, from the encoding the script names for them (the server
+// takes them to the database's UTF8). A COPY statement the shipped
+// schema's dump does not hold, or rows in an encoding the restore does not
+// read, load nothing (the check of the statements then refuses the dump),
 // and after the first table whose rows fail, none is loaded.
 class TableLoader final : public RowSink
 {
@@ -117,15 +120,21 @@ public:
     TableLoader(const TableLoader &) = delete;
     TableLoader &operator=(const TableLoader &) = delete;
 
+    void encoding(const QString &name) override { m_encoding = rowsEncoding(name); }
     void begin(const QString &copy) override
     {
-        if (failed() || !m_expected.copies.contains(copy))
+        if (failed() || !m_expected.copies.contains(copy) || !m_encoding)
             return;
         m_end = CopyEnd();
         m_end.copy = copy;
+        m_end.encoding = m_encoding;
         m_end.statement = QStringLiteral("COPY %1.%2")
                               .arg(QLatin1String(kServerSchema),
                                   copy.mid(5).chopped(1)); // without the closing semicolon
+        // The name is the list's own, never the dump's text.
+        if (!m_encoding->utf8())
+            m_end.statement
+                += QStringLiteral(" WITH (ENCODING '%1')").arg(QLatin1String(m_encoding->name));
         PGresult *started = PQexec(m_connection, m_end.statement.toUtf8().constData());
         m_copying = PQresultStatus(started) == PGRES_COPY_IN;
         m_end.started = m_copying;
@@ -184,6 +193,8 @@ public:
 private:
     PGconn *const m_connection;
     const DumpScript &m_expected;
+    // The rows' encoding: UTF8 until the script names one.
+    const RowsEncoding *m_encoding = rowsEncoding(QStringLiteral("UTF8"));
     CopyEnd m_end;
     bool m_copying = false;
     bool m_sent = true;
@@ -226,20 +237,24 @@ DbResult copyFailure(const CopyEnd &copy, const QString &file, const QSet<QStrin
     const QRegularExpressionMatch refused = value.match(copy.context.trimmed());
     if (copy.state.startsWith("22") && refused.hasMatch()) {
         const qint64 number = refused.captured(1).toLongLong();
-        const QString fault = RefusedValueFault(table, number, refused.captured(2),
-            refused.captured(3), copiedRow(statement, dumpRow(file, schemas, copy.copy, number)));
+        const QString fault
+            = RefusedValueFault(table, number, refused.captured(2), refused.captured(3),
+                copiedRow(statement, dumpRow(file, schemas, copy.copy, number), *copy.encoding));
         if (!fault.isEmpty())
             return DbResult::failure(fault, true);
     }
-    // Bytes that are no text in UTF-8 are refused before a column is named:
-    // told as the file's restore tells them.
-    if (copy.state == "22021" && where.hasMatch()) {
+    // Bytes that are no text in UTF-8 (or in the encoding the dump names,
+    // or with no letter of UTF-8 for them) are refused before a column is
+    // named: told as the file's restore tells them.
+    if ((copy.state == "22021" || copy.state == "22P05") && where.hasMatch()) {
         const qint64 number = where.captured(1).toLongLong();
         const QList<QByteArray> fields = dumpRow(file, schemas, copy.copy, number);
-        const QString column = notUtf8Column(statement, fields);
+        QString notIn;
+        const QString column = notTextColumn(statement, fields, *copy.encoding, &notIn);
         const QString fault = column.isEmpty()
             ? QString()
-            : NotUtf8Fault(table, number, column, copiedRow(statement, fields));
+            : NotUtf8Fault(
+                table, number, column, copiedRow(statement, fields, *copy.encoding), notIn);
         if (!fault.isEmpty())
             return DbResult::failure(fault, true);
     }

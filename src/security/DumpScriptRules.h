@@ -27,6 +27,9 @@ class RowSink
 {
 public:
     virtual ~RowSink() = default;
+    // The rows after this are written in the encoding the script's SET
+    // client_encoding names, `name` as it stands (checked by the sink).
+    virtual void encoding(const QString &name) { Q_UNUSED(name) }
     // The rows that `copy` (a COPY statement as DumpScript spells it)
     // loads come next.
     virtual void begin(const QString &copy) = 0;
@@ -82,6 +85,10 @@ private:
     QString m_before; // the same, until the next statement
     QString m_problem;
 };
+
+// The encoding a statement of a script "SET client_encoding = '<name>';"
+// names, as it stands; null for every other statement.
+QString encodingSet(const QString &statement);
 
 // The shipped table a COPY statement of a script loads ("COPY name (...").
 QString copiedTable(const QString &copy);

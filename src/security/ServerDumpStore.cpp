@@ -54,9 +54,9 @@ DbResult dumpDatabase(const ServerSettings &settings, const QString &file)
     // A reference schema left by a copy killed during a restore's check is
     // no part of the school: kept out, it cannot make the dump unrestorable.
     // The rows are written in UTF-8 whatever client encoding the
-    // workstation's environment names (PGCLIENTENCODING): the restore loads
-    // them as UTF-8, and a school's letters beyond another encoding's would
-    // stop the dump.
+    // workstation's environment names (PGCLIENTENCODING): a school's
+    // letters beyond another encoding's would stop the dump. (The restore
+    // reads an earlier build's, written in that encoding, too.)
     const DbResult dumped = runClient(QStringLiteral("pg_dump"),
         QStringList { QStringLiteral("--format=custom"), QStringLiteral("--encoding=UTF8"),
             QStringLiteral("--file=") + partial,

@@ -76,6 +76,24 @@ QString uncompressedDump(const TestProgramFolder &folder, const QString &file)
     return QString();
 }
 
+// A dump of the folder's database as an earlier build's Backup wrote it, in
+// the client encoding the workstation's environment named (uncompressed
+// here, so that its bytes can be seen). Empty, or what went wrong.
+QString earlierBuildsDump(
+    const TestProgramFolder &folder, const QString &file, const QByteArray &encoding)
+{
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PGCLIENTENCODING", QString::fromLatin1(encoding));
+    dump.setProcessEnvironment(environment);
+    dump.start(common::server::clientProgram("pg_dump"),
+        { "--format=custom", "--compress=0", "--file=" + file,
+            "--dbname=" + folderServer(folder).database });
+    if (!dump.waitForFinished(60000) || dump.exitCode() != 0)
+        return QString::fromLocal8Bit(dump.readAllStandardError());
+    return QString();
+}
+
 // The rights other roles hold on the school's tables, one text.
 QString grantsOf(const TestProgramFolder &folder)
 {
@@ -105,6 +123,10 @@ private slots:
     void restore_loadsEveryRowAsTheBackupHoldsIt();
     void restore_takesItsOwnBackupWhateverSettingsChanged_data();
     void restore_takesItsOwnBackupWhateverSettingsChanged();
+    void restore_takesAnEarlierBuildsBackupInAnotherEncoding_data();
+    void restore_takesAnEarlierBuildsBackupInAnotherEncoding();
+    void restore_refusesABackupInAnEncodingItDoesNotRead();
+    void restore_namesARowOfAnEarlierBuildsBackupInItsOwnLetters();
     void restore_keepsTheRightsOfOtherLogins();
     void restore_keepsTheTablesAsTheyStand_data();
     void restore_keepsTheTablesAsTheyStand();
@@ -543,6 +565,132 @@ void tst_serverrestore::restore_takesItsOwnBackupWhateverSettingsChanged()
     for (const QString &table : tables)
         after << m_folder->scalar(digests.arg(table)).toString();
     QCOMPARE(after, before);
+}
+
+void tst_serverrestore::restore_takesAnEarlierBuildsBackupInAnotherEncoding_data()
+{
+    QTest::addColumn<QByteArray>("encoding"); // the client encoding at the backup
+    QTest::addColumn<QString>("name"); // a user's name, letters of that encoding
+    QTest::addColumn<QByteArray>("written"); // the name as the dump writes it
+    QTest::newRow("LATIN1") << QByteArray("LATIN1")
+                            << QStringLiteral("Ren\u00e9e O'Neil \\ M\u00fcller")
+                            << QByteArray("Ren\xe9"
+                                          "e O'Neil \\\\ M\xfcller");
+    QTest::newRow("WIN1252") << QByteArray("WIN1252")
+                             << QStringLiteral("Ren\u00e9e O\u2019Neil \\ M\u00fcller \u20ac")
+                             << QByteArray("Ren\xe9"
+                                           "e O\x92Neil \\\\ M\xfcller \x80");
+    QTest::newRow("LATIN9") << QByteArray("LATIN9") << QStringLiteral("\u0152uvre \\ \u20ac")
+                            << QByteArray("\xbcuvre \\\\ \xa4");
+    // No conversion at all: the database's own bytes.
+    QTest::newRow("SQL_ASCII") << QByteArray("SQL_ASCII")
+                               << QStringLiteral("Ren\u00e9e O'Neil \\ M\u00fcller")
+                               << QByteArray("Ren\xc3\xa9"
+                                             "e O'Neil \\\\ M\xc3\xbcller");
+}
+
+// An earlier build wrote its backups in the client encoding the
+// workstation's environment named (PGCLIENTENCODING): such a backup is the
+// program's own, and restores with every row as it was backed up.
+void tst_serverrestore::restore_takesAnEarlierBuildsBackupInAnotherEncoding()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, written);
+    const QString digests
+        = QStringLiteral("SELECT (SELECT count(*) FROM %1 t)::text || ' ' || "
+                         "(SELECT md5(string_agg(t::text, E'\\n' ORDER BY t::text)) FROM %1 t)");
+    const QStringList tables { "StateMaster", "CityMaster", "UserMaster" };
+    QCOMPARE(
+        m_folder->exec("INSERT INTO StateMaster (StateCode, StateName) SELECT g, "
+                       "E'Stat\u00e9 \\\\. d''\u00fc ' || g FROM generate_series(1000, 1099) AS g"),
+        QString());
+    QCOMPARE(m_folder->exec("INSERT INTO CityMaster (CityCode, StateCode, CityName) SELECT g, "
+                            "1000 + g % 100, E'\\\\N Z\u00fcrich ' || g FROM "
+                            "generate_series(1000, 1199) AS g"),
+        QString());
+    QSqlQuery user(gobjConnection());
+    user.prepare("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, :name)");
+    user.bindValue(":name", name);
+    QVERIFY2(user.exec(), qPrintable(user.lastError().text()));
+    user.finish();
+    QStringList before;
+    for (const QString &table : tables)
+        before << m_folder->scalar(digests.arg(table)).toString();
+
+    const QString saved = m_folder->path("earlier.dump");
+    QCOMPARE(earlierBuildsDump(*m_folder, saved, encoding), QString());
+    const QByteArray bytes = contents(saved);
+    QVERIFY(bytes.contains("SET client_encoding = '" + encoding + "';"));
+    QCOMPARE(bytes.count(written), 1);
+
+    for (const QString &sql : { "DELETE FROM CityMaster WHERE CityCode >= 1000",
+             "DELETE FROM StateMaster WHERE StateCode >= 1000",
+             "UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7" })
+        QCOMPARE(m_folder->exec(sql), QString());
+    openBackup();
+    QCOMPARE(restore(saved), QString::fromLatin1(kRestoreCompleted));
+    QStringList after;
+    for (const QString &table : tables)
+        after << m_folder->scalar(digests.arg(table)).toString();
+    QCOMPARE(after, before);
+    QCOMPARE(
+        m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(), name);
+}
+
+// A dump whose rows are written in an encoding the restore does not read
+// (one the server converts, JOHAB, but no other program here reads) is
+// refused in words, and nothing changes.
+void tst_serverrestore::restore_refusesABackupInAnEncodingItDoesNotRead()
+{
+    QCOMPARE(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')"),
+        QString());
+    const QString crafted = m_folder->path("crafted.dump");
+    QCOMPARE(earlierBuildsDump(*m_folder, crafted, "KOI8R"), QString());
+    // The encoding's entry names another of the same length, so that the
+    // dump's other entries keep their places.
+    QByteArray bytes = contents(crafted);
+    QCOMPARE(bytes.count("SET client_encoding = 'KOI8R';\n"), 1);
+    bytes.replace("SET client_encoding = 'KOI8R';\n", "SET client_encoding = 'JOHAB';\n");
+    QVERIFY(writeFile(crafted, bytes));
+    QCOMPARE(
+        m_folder->exec("UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7"), QString());
+
+    openBackup();
+    const QString said = restore(crafted, false);
+    QVERIFY2(
+        said.contains("The dump's rows are written in the encoding JOHAB, "), qPrintable(said));
+    QCOMPARE(m_folder->messages.shown().last().icon, MsgIcon::Critical);
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+        QStringLiteral("Live"));
+}
+
+// A row of an earlier build's backup in LATIN1 that the server refuses (a
+// button of two letters, damaged in place) is named by its key as the
+// backup holds it, read in LATIN1, in the words of the checks.
+void tst_serverrestore::restore_namesARowOfAnEarlierBuildsBackupInItsOwnLetters()
+{
+    QCOMPARE(m_folder->addLogin(7, QStringLiteral("Ren\u00e9e"), "RENEE",
+                 { { "frmUtilBackupRestore", "D" }, { QStringLiteral("frm\u00e9X"), "A" } }),
+        QString());
+    const QString damaged = m_folder->path("damaged.dump");
+    QCOMPARE(earlierBuildsDump(*m_folder, damaged, "LATIN1"), QString());
+    QByteArray bytes = contents(damaged);
+    QCOMPARE(bytes.count("frm\xe9X\tA\t7\n"), 1);
+    bytes.replace("frm\xe9X\tA\t7\n", "frm\xe9\tAB\t7\n");
+    QVERIFY(writeFile(damaged, bytes));
+    QCOMPARE(
+        m_folder->exec("UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7"), QString());
+
+    openBackup();
+    const QString said = restore(damaged);
+    QVERIFY2(said.startsWith("Row ")
+            && said.contains(" of the table UserPrivilegeDetails in the backup")
+            && said.contains(QStringLiteral("(FormName frm\u00e9, ButtonName AB, UserCode 7)"))
+            && said.contains("holds AB as its ButtonName"),
+        qPrintable(said));
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+        QStringLiteral("Live"));
 }
 
 // The owner's restore gives the tables made again the rights other logins
