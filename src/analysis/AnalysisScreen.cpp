@@ -1,9 +1,11 @@
 #include "analysis/AnalysisScreen.h"
 
 #include "analysis/frmStudentExamAvgChart.h"
+#include "classes/ClassDivisionQueries.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/ScreenProcedures.h"
@@ -91,14 +93,6 @@ int tickedCount(const QListWidget *list)
     return int(tickedItems(list).size());
 }
 
-QList<int> tickedCodes(const QListWidget *list)
-{
-    QList<int> out;
-    for (QListWidgetItem *item : tickedItems(list))
-        out << itemCode(item);
-    return out;
-}
-
 QString choiceText(const QComboBox *box)
 {
     return box->currentIndex() >= 0 ? box->currentText().trimmed() : QString();
@@ -133,25 +127,20 @@ QList<QPair<int, QString>> readChoices(QSqlQuery &query)
 
 QList<QPair<int, QString>> ExamChoices()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
+    QSqlQuery query = masters::ExamList();
     return readChoices(query);
 }
 
 QList<QPair<int, QString>> ClassChoices()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
+    QSqlQuery query = classes::ClassList();
     return readChoices(query);
 }
 
 QList<QPair<int, QString>> DivisionChoices(int classCode, bool byName)
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                       "WHERE ClassCode = :class ORDER BY ")
-            + (byName ? QStringLiteral("DivisionName") : QStringLiteral("DivisionCode")),
-        { { "class", classCode } });
+    QSqlQuery query = classes::DivisionList(
+        classCode, byName ? classes::DivisionOrder::EngineName : classes::DivisionOrder::Code);
     return readChoices(query);
 }
 
@@ -787,12 +776,12 @@ bool AnalysisScreen::requireAll(std::initializer_list<Requirement> requirements)
     return true;
 }
 
-void AnalysisScreen::showResult(const std::function<void()> &build)
+bool AnalysisScreen::showResult(const std::function<common::DbResult()> &build)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_buildingResult = true;
     m_cellsChanged = false;
-    build();
+    const common::DbResult built = build();
     if (m_rewriting) {
         // The earlier result's cells that this one did not write go.
         m_rewriting = false;
@@ -804,9 +793,15 @@ void AnalysisScreen::showResult(const std::function<void()> &build)
         cellsChanged();
     m_cellsChanged = false;
     QApplication::restoreOverrideCursor();
+    if (!built) {
+        resetResult();
+        screenkit::showReadFailure(built);
+        return false;
+    }
     Frame3->setEnabled(true);
     cmdExport->setEnabled(true);
     focusTo(cmdExport);
+    return true;
 }
 
 void AnalysisScreen::loadStudentChoices(QComboBox *box, int classCode, int division)

@@ -2,6 +2,7 @@
 
 #include "analysis/ChartTable.h"
 #include "analysis/SubjectAverageQueries.h"
+#include "screenkit/CheckLists.h"
 #include "screenkit/ChildForms.h"
 
 #include <QHash>
@@ -30,7 +31,7 @@ QListWidget *makeCheckList(const QString &name, QWidget *parent);
 // Adds an unticked item without running the list's handlers.
 void addCheckItem(QListWidget *list, const QString &text, int code);
 int tickedCount(const QListWidget *list);
-QList<int> tickedCodes(const QListWidget *list);
+using screenkit::tickedCodes;
 QList<QListWidgetItem *> tickedItems(const QListWidget *list);
 bool isTicked(const QListWidgetItem *item);
 void setTicked(QListWidgetItem *item, bool ticked);
@@ -156,8 +157,10 @@ protected:
     // Shows the first missing choice's message and moves the focus to its
     // control; true when nothing is missing.
     bool requireAll(std::initializer_list<Requirement> requirements);
-    // Builds the result with the hourglass, then offers the chart and Export.
-    void showResult(const std::function<void()> &build);
+    // Builds the result with the hourglass, then offers the chart and Export;
+    // true when it was built. A build whose read failed shows no result (no
+    // part of one passes for the whole) and the failure is told.
+    bool showResult(const std::function<common::DbResult()> &build);
     // The students placed in the class-division this year, "name (adm. no)"
     // by name; with none, the box keeps its blank entry and the user is told.
     void loadStudentChoices(QComboBox *box, int classCode, int division);

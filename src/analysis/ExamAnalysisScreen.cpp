@@ -2,6 +2,7 @@
 
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 
@@ -235,20 +236,43 @@ void ExamAnalysisScreen::LoadSubjects()
             { divisionCode() == 0, "Select Division", cboDivision },
             { studentCode() == 0, "Select Student", cbostudent } }))
         return;
-    const QSignalBlocker blocker(Lstsubjects);
-    Lstsubjects->clear();
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
     if (classCode() == 0 || divisionCode() == 0)
         return;
+    // The list shows every allotted subject with its marker, or none: a
+    // subject whose marks could not be read is neither "entered" nor "not
+    // entered", and a list cut short is not the division's subjects.
     const QList<int> exams = tickedCodes(Lstexamnames);
+    QString error;
     const QList<SubjectItem> subjects = AllottedSubjects(
-        common::gintAcademicYearCode, classCode(), divisionCode(), allotmentOption());
+        common::gintAcademicYearCode, classCode(), divisionCode(), allotmentOption(), {}, &error);
+    if (!error.isEmpty()) {
+        screenkit::showReadFailure(common::DbResult::failure(error));
+        return;
+    }
+    QList<QPair<QString, int>> items;
     for (const SubjectItem &subject : subjects) {
         bool missing = false;
-        for (int exam : exams)
-            missing = missing || markMissing(exam, subject.code);
-        addCheckItem(Lstsubjects,
-            (missing ? QStringLiteral(". ") : QStringLiteral("  ")) + subject.name, subject.code);
+        for (int exam : exams) {
+            common::DbResult failure;
+            const std::optional<bool> lacks = markMissing(exam, subject.code, &failure);
+            if (!lacks) {
+                screenkit::showReadFailure(failure);
+                return;
+            }
+            missing = *lacks;
+            if (missing)
+                break;
+        }
+        items.append({ (missing ? QStringLiteral(". ") : QStringLiteral("  ")) + subject.name,
+            subject.code });
     }
+    const QSignalBlocker blocker(Lstsubjects);
+    for (const auto &item : items)
+        addCheckItem(Lstsubjects, item.first, item.second);
 }
 
 void ExamAnalysisScreen::cmdView_Click()
@@ -257,45 +281,51 @@ void ExamAnalysisScreen::cmdView_Click()
             { classCode() == 0, "Select Class", cboClass },
             { divisionCode() == 0, "Select Division", cboDivision },
             { m_withStudent && studentCode() == 0, "Select Student", cbostudent },
-            { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
+            { !anySubjectOption(), screenkit::kSelectSubjectOption, Optsubjectdisplayno },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
-    showResult([this] { BuildGrid(); });
+    showResult([this] { return BuildGrid(); });
 }
 
-void ExamAnalysisScreen::BuildGrid()
+common::DbResult ExamAnalysisScreen::BuildGrid()
 {
     const QList<QListWidgetItem *> exams = tickedItems(Lstexamnames);
     const QList<int> subjects = tickedCodes(Lstsubjects);
+    QList<int> examCodes;
+    for (QListWidgetItem *exam : exams)
+        examCodes << itemCode(exam);
+    // Both reads first: a grid is laid out only over what was read whole.
+    QString error;
+    const QList<SubjectItem> columns = AllottedSubjects(common::gintAcademicYearCode, classCode(),
+        divisionCode(), allotmentOption(), subjects, &error, statements());
+    if (!error.isEmpty())
+        return common::DbResult::failure(error);
+    const QList<SubjectValue> values = examValues(examCodes, subjects, &error);
+    if (!error.isEmpty())
+        return common::DbResult::failure(error);
     // The heading row, a row per exam and the rows after them.
     layoutColumns(fixedHeaders(), { 525, 0, 3000, 0, 0 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
             Qt::AlignCenter, Qt::AlignCenter },
-        AllottedSubjects(common::gintAcademicYearCode, classCode(), divisionCode(),
-            allotmentOption(), subjects, nullptr, statements()),
-        valueAlignment(), 1 + int(exams.size()) + rowsAfterExams());
+        columns, valueAlignment(), 1 + int(exams.size()) + rowsAfterExams());
     m_examRows = 0;
     QHash<int, int> rowOf;
-    QList<int> examCodes;
     for (QListWidgetItem *exam : exams) {
         const int row = ++m_examRows;
-        examCodes << itemCode(exam);
-        rowOf.insert(examCodes.last(), row);
+        rowOf.insert(itemCode(exam), row);
         setGridText(row, 0, QString::number(row));
         setGridText(row, 2, exam->text());
     }
-    QString error;
     QList<SubjectValue> shown;
-    for (const SubjectValue &value : examValues(examCodes, subjects, &error)) {
+    for (const SubjectValue &value : values) {
         const auto row = rowOf.constFind(value.key);
         if (row != rowOf.constEnd()
             && placeValue(
                 *row, value.subjectCode, codeCellText(value.subjectCode), valueText(value)))
             shown << value;
     }
-    if (!error.isEmpty())
-        screenkit::showReadFailure(common::DbResult::failure(error));
     afterBuild(shown);
+    return common::DbResult::ok();
 }
 
 ChartTable ExamAnalysisScreen::examChartTable(int lastRow) const

@@ -39,8 +39,10 @@ protected:
     // The grid rows below the exam rows: one empty row, unless a screen
     // adds more of its own after View.
     virtual int rowsAfterExams() const { return 1; }
-    // Whether a subject lacks mark entry for an exam (its ". " marker).
-    virtual bool markMissing(int exam, int subject) const = 0;
+    // Whether a subject lacks mark entry for an exam (its ". " marker);
+    // nullopt, with `failure` set, when that could not be read.
+    virtual std::optional<bool> markMissing(
+        int exam, int subject, common::DbResult *failure) const = 0;
 
     void Lstexamnames_Click();
     void chkSelectExamName_Click();
@@ -51,7 +53,9 @@ protected:
     void Optsubjectdisplayyes_Click() override;
     bool Form_KeyPress(QObject *control, QKeyEvent *event) override;
 
-    void BuildGrid();
+    // The grid of the selection; a read that failed is the result, with
+    // nothing shown.
+    common::DbResult BuildGrid();
     void LoadStudents();
     analysis::SubjectOption allotmentOption() const;
     int classCode() const;

@@ -1,5 +1,6 @@
 #include "analysis/SubjectAverageQueries.h"
 
+#include "classes/DivisionReadinessRules.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
@@ -119,11 +120,15 @@ auto runAndRead(StatementCache *cache, const QString &sql, const QVariantList &v
     return rows;
 }
 
-// The count a check reads; 0 when the read fails.
-int countOrZero(const QString &sql, const QVariantMap &values)
+// Whether the count a check reads is above 0; nullopt, with `failure` set,
+// when it could not be read: a count that failed is no count of 0.
+std::optional<bool> countAboveZero(
+    const QString &sql, const QVariantMap &values, common::DbResult *failure)
 {
-    common::DbResult failure;
-    return common::countRows(sql, values, &failure).value_or(0);
+    const std::optional<int> count = common::countRows(sql, values, failure);
+    if (!count)
+        return std::nullopt;
+    return *count > 0;
 }
 
 } // namespace
@@ -152,8 +157,8 @@ namespace {
 
 // Whether a mark row exists for the subject in the exam whose student is
 // placed in the class-division; for one student, or for the year's marks.
-bool placedMarkExists(int classCode, int division, int exam, int subject,
-    std::optional<int> student, std::optional<int> year)
+std::optional<bool> placedMarkExists(int classCode, int division, int exam, int subject,
+    std::optional<int> student, std::optional<int> year, common::DbResult *failure)
 {
     QVariantMap values { { "class", classCode }, { "division", division }, { "exam", exam },
         { "subject", subject } };
@@ -170,19 +175,21 @@ bool placedMarkExists(int classCode, int division, int exam, int subject,
         sql += QStringLiteral(" AND a.AcademicYearCode = :year");
         values.insert(QStringLiteral("year"), *year);
     }
-    return countOrZero(sql, values) > 0;
+    return countAboveZero(sql, values, failure);
 }
 
 } // namespace
 
-bool StudentHasMark(int classCode, int division, int student, int exam, int subject)
+std::optional<bool> StudentHasMark(
+    int classCode, int division, int student, int exam, int subject, common::DbResult *failure)
 {
-    return placedMarkExists(classCode, division, exam, subject, student, std::nullopt);
+    return placedMarkExists(classCode, division, exam, subject, student, std::nullopt, failure);
 }
 
-bool DivisionHasMark(int year, int classCode, int division, int exam, int subject)
+std::optional<bool> DivisionHasMark(
+    int year, int classCode, int division, int exam, int subject, common::DbResult *failure)
 {
-    return placedMarkExists(classCode, division, exam, subject, std::nullopt, year);
+    return placedMarkExists(classCode, division, exam, subject, std::nullopt, year, failure);
 }
 
 QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error)
@@ -198,15 +205,15 @@ QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString
     return readSubjects(query, error);
 }
 
-bool StudentHasYearMark(int student, int year, int exam, int subject)
+std::optional<bool> StudentHasYearMark(
+    int student, int year, int exam, int subject, common::DbResult *failure)
 {
-    return countOrZero(
-               QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :student "
-                              "AND AcademicYearCode = :year AND SubjectCode = :subject AND "
-                              "ExamCode = :exam"),
-               { { "student", student }, { "year", year }, { "subject", subject },
-                   { "exam", exam } })
-        > 0;
+    return countAboveZero(
+        QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :student "
+                       "AND AcademicYearCode = :year AND SubjectCode = :subject AND "
+                       "ExamCode = :exam"),
+        { { "student", student }, { "year", year }, { "subject", subject }, { "exam", exam } },
+        failure);
 }
 
 QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode, int division,
@@ -359,70 +366,6 @@ QString MeanOfPositiveText(const QList<qint64> &hundredths)
     return common::AverageText(sum, count, 2, common::HalfRule::AwayFromZero);
 }
 
-bool CheckAdmission(int year, int classCode, int division)
-{
-    return countOrZero(QStringLiteral("SELECT count(StudentCode) FROM StudentClassDivision WHERE "
-                                      "ClassCode = :class AND DivisionCode = :division AND "
-                                      "AcademicYearCode = :year"),
-               { { "class", classCode }, { "division", division }, { "year", year } })
-        <= 0;
-}
-
-namespace {
-
-int allottedCount(int year, int classCode, int division, SubjectOption option)
-{
-    return countOrZero(QStringLiteral("SELECT count(*) FROM ClassSubjectTeacher a WHERE "
-                                      "a.ClassCode = :class AND a.DivisionCode = :division AND "
-                                      "a.AcademicYearCode = :year")
-            + rankCondition(option, QStringLiteral("a")),
-        { { "class", classCode }, { "division", division }, { "year", year } });
-}
-
-} // namespace
-
-bool CheckSubjectTeacher(int year, int classCode, int division, SubjectOption option)
-{
-    return allottedCount(year, classCode, division, option) > 0;
-}
-
-QString CountedPlacementSql(const QString &placement, const QString &examParameter)
-{
-    return QStringLiteral(
-        "(coalesce((SELECT r.TCNo FROM StudentMaster r WHERE r.StudentCode = %1.StudentCode), "
-        "'') = '' OR EXISTS (SELECT 1 FROM MarkMaster r WHERE r.StudentCode = %1.StudentCode "
-        "AND r.ExamCode = %2 AND r.ClassCode = %1.ClassCode AND r.DivisionCode = %1.DivisionCode "
-        "AND r.AcademicYearCode = %1.AcademicYearCode))")
-        .arg(placement, examParameter);
-}
-
-bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOption option)
-{
-    const int subjects = allottedCount(year, classCode, division, option);
-    // A subject is complete when its mark rows for the exam number the
-    // placements that can have marks; one without any mark row is not.
-    common::DbResult failure;
-    const std::optional<int> complete = common::countRows(
-        QStringLiteral("SELECT count(*) FROM SubjectMaster s JOIN ClassSubjectTeacher a ON "
-                       "s.SubjectCode = a.SubjectCode WHERE a.ClassCode = :class AND "
-                       "a.DivisionCode = :division AND a.AcademicYearCode = :year")
-            + rankCondition(option, QStringLiteral("a"))
-            + QStringLiteral(
-                " AND (SELECT count(*) FROM MarkMaster m WHERE m.ExamCode = :exam AND "
-                "m.ClassCode = :class AND m.DivisionCode = :division AND "
-                "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode) = "
-                "(SELECT count(*) FROM StudentClassDivision c WHERE c.ClassCode = :class AND "
-                "c.DivisionCode = :division AND c.AcademicYearCode = :year AND ")
-            + CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
-            + QStringLiteral(
-                ") AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.ExamCode = :exam AND "
-                "m.ClassCode = :class AND m.DivisionCode = :division AND "
-                "m.AcademicYearCode = :year AND m.SubjectCode = a.SubjectCode)"),
-        { { "class", classCode }, { "division", division }, { "year", year }, { "exam", exam } },
-        &failure);
-    return !complete || *complete != subjects;
-}
-
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,
     SubjectOption option, QString *error)
 {
@@ -443,7 +386,7 @@ QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QLi
         + divisionsA + rankCondition(option, QStringLiteral("a")) + QStringLiteral(" AND ") + marks
         + QStringLiteral(" = (SELECT count(*) FROM StudentClassDivision c WHERE "
                          "c.ClassCode = :class AND c.AcademicYearCode = :year AND ")
-        + CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
+        + classes::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))
         + QStringLiteral(" AND c.DivisionCode IN ") + divisionsC + QStringLiteral(") AND ") + marks
         + QStringLiteral(" > 0 ORDER BY a.SlNo, a.SubjectCode");
     QSqlQuery query = common::prepared(sql, values);

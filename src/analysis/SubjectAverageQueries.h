@@ -16,8 +16,9 @@
 // The numbers behind the mark comparison screens: a student's marks per
 // subject, the averages of a class-division, and the tests that decide which
 // divisions and subjects can be compared. Plain functions over the main
-// connection; they show nothing, and a failed query answers nullopt (or an
-// empty list with `error` set).
+// connection; they show nothing. A failed query answers nullopt with
+// `failure` set, or an empty list with `error` set: a test that could not be
+// made is never answered as if it had been.
 namespace analysis {
 
 using common::StatementCache;
@@ -51,22 +52,25 @@ struct SubjectItem
 // The subjects allotted to a class-division in a year, in allotment order;
 // `onlyCodes` (when not empty) keeps only those subjects.
 QList<SubjectItem> AllottedSubjects(int year, int classCode, int division, SubjectOption option,
-    const QList<int> &onlyCodes = {}, QString *error = nullptr, StatementCache *cache = nullptr);
+    const QList<int> &onlyCodes, QString *error, StatementCache *cache = nullptr);
 
 // Whether the student has a mark row for the subject in the exam in that
 // class-division (any year: the test follows the placement rows).
-bool StudentHasMark(int classCode, int division, int student, int exam, int subject);
+std::optional<bool> StudentHasMark(
+    int classCode, int division, int student, int exam, int subject, common::DbResult *failure);
 
 // Whether any student placed in the class-division has a mark row for the
 // subject in the exam of the year.
-bool DivisionHasMark(int year, int classCode, int division, int exam, int subject);
+std::optional<bool> DivisionHasMark(
+    int year, int classCode, int division, int exam, int subject, common::DbResult *failure);
 
 // The subjects in which the student has any mark row in the given years,
 // by name (no short names).
-QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error = nullptr);
+QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error);
 
 // Whether the student has a mark row for the subject in the exam of a year.
-bool StudentHasYearMark(int student, int year, int exam, int subject);
+std::optional<bool> StudentHasYearMark(
+    int student, int year, int exam, int subject, common::DbResult *failure);
 
 // ---- Values -----------------------------------------------------------------------
 
@@ -78,26 +82,25 @@ bool StudentHasYearMark(int student, int year, int exam, int subject);
 // one row. It does not look at the allotment: the screen shows the values of
 // the subjects allotted under its option only.
 QList<SubjectValue> StudentExamMarks(int year, const QList<int> &exams, int classCode, int division,
-    int student, const QList<int> &subjects, QString *error = nullptr,
-    StatementCache *cache = nullptr);
+    int student, const QList<int> &subjects, QString *error, StatementCache *cache = nullptr);
 
 // One student's mark rows per academic year and subject in one exam, for
 // the years in which the student was placed.
 QList<SubjectValue> StudentYearMarks(const QList<int> &years, int exam, int student,
-    const QList<int> &subjects, QString *error = nullptr, StatementCache *cache = nullptr);
+    const QList<int> &subjects, QString *error, StatementCache *cache = nullptr);
 
 // The present students' marks per exam and subject in a class-division;
 // absent rows count in neither the sum nor the count.
 QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int classCode, int division,
-    const QList<int> &subjects, SubjectOption option, QString *error = nullptr,
+    const QList<int> &subjects, SubjectOption option, QString *error,
     StatementCache *cache = nullptr);
 
 // The present marks per division and subject in one exam, with the
 // subject's maximum mark beside them, for a division's average per subject
 // as a percentage of the maximum mark.
 QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
-    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option,
-    QString *error = nullptr, StatementCache *cache = nullptr);
+    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option, QString *error,
+    StatementCache *cache = nullptr);
 
 // ---- Texts ------------------------------------------------------------------------
 
@@ -119,28 +122,13 @@ QString PercentageText(const SubjectValue &value);
 // in the "0.00" format (halves away from zero); empty when none is above 0.
 QString MeanOfPositiveText(const QList<qint64> &hundredths);
 
-// ---- Division checks of the class-division comparison ----------------------------
-
-// The condition that a placement row (alias `placement`) counts in a
-// completeness test of the exam bound as `examParameter`: its student is
-// not relieved, or was relieved but has a mark row for that exam in that
-// class-division and year. Mark entry lists no relieved student without
-// marks, so such a placement could never be completed.
-QString CountedPlacementSql(const QString &placement, const QString &examParameter);
-
-// True when no student is placed in the division in the year.
-bool CheckAdmission(int year, int classCode, int division);
-// True when the division has at least one allotted subject under the option.
-bool CheckSubjectTeacher(int year, int classCode, int division, SubjectOption option);
-// True when, for the exam, not every allotted subject (under the option) has
-// a mark row for every student who can have marks there (see
-// CountedPlacementSql).
-bool MarksIncomplete(int year, int exam, int classCode, int division, SubjectOption option);
+// ---- Subjects of the class-division comparison -----------------------------------
 
 // The subjects whose marks for the exam are complete over the ticked
 // divisions together: as many mark rows as placements counted (see
-// CountedPlacementSql), and at least one; distinct per allotment order.
+// classes::CountedPlacementSql), and at least one; distinct per allotment
+// order.
 QList<SubjectItem> CompleteSubjects(int year, int exam, int classCode, const QList<int> &divisions,
-    SubjectOption option, QString *error = nullptr);
+    SubjectOption option, QString *error);
 
 } // namespace analysis

@@ -1,7 +1,9 @@
 #include "analysis/frmclassdivisionsubjectavg.h"
 
+#include "classes/DivisionReadinessRules.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
@@ -15,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -27,6 +30,24 @@ namespace {
 bool hasMarker(const QListWidgetItem *item)
 {
     return !item->text().startsWith(QStringLiteral("  "));
+}
+
+// The marker of a division that lacks what the averages need, by what it
+// lacks; two blanks for a division that has it all.
+QString markerOf(classes::Lacking lacking)
+{
+    switch (lacking) {
+    case classes::Lacking::Students:
+        return QStringLiteral(". ");
+    case classes::Lacking::Subjects:
+        return QStringLiteral("$ ");
+    case classes::Lacking::Marks:
+        return QStringLiteral("# ");
+    case classes::Lacking::GradeBands:
+    case classes::Lacking::Nothing:
+        break;
+    }
+    return QStringLiteral("  ");
 }
 
 } // namespace
@@ -128,21 +149,23 @@ void frmclassdivisionsubjectavg::cboClass_Click()
         const QSignalBlocker blocker(Lstdivision);
         Lstdivision->clear();
     }
-    const int classChosen = classCode();
-    const SubjectOption option = subjectOption();
-    for (const auto &choice : DivisionChoices(classChosen, true)) {
-        const int division = choice.first;
-        QString marker = QStringLiteral("  ");
-        if (classChosen != 0 && CheckAdmission(common::gintAcademicYearCode, classChosen, division))
-            marker = QStringLiteral(". ");
-        else if (!CheckSubjectTeacher(common::gintAcademicYearCode, classChosen, division, option))
-            marker = QStringLiteral("$ ");
-        else if (MarksIncomplete(
-                     common::gintAcademicYearCode, examCode(), classChosen, division, option))
-            marker = QStringLiteral("# ");
-        if (marker != QLatin1String("  "))
+    // What each division has of what the averages need, read at once; a
+    // division whose state could not be read is never offered.
+    const QList<QPair<int, QString>> choices = DivisionChoices(classCode(), true);
+    QList<int> codes;
+    for (const auto &choice : choices)
+        codes << choice.first;
+    const classes::ListNeeds needs = classes::SubjectAverageNeeds(subjectOption());
+    classes::DivisionStates states;
+    const common::DbResult read = classes::ReadDivisionStates(
+        common::gintAcademicYearCode, examCode(), classCode(), codes, needs, &states);
+    if (!read)
+        screenkit::showReadFailure(read);
+    for (const auto &choice : read ? choices : QList<QPair<int, QString>>()) {
+        const QString marker = markerOf(classes::LackingOf(states.value(choice.first), needs));
+        if (marker != markerOf(classes::Lacking::Nothing))
             ChkSelectDivision->setEnabled(false);
-        addCheckItem(Lstdivision, marker + choice.second, division);
+        addCheckItem(Lstdivision, marker + choice.second, choice.first);
     }
     mvarMismatchDivisions.clear();
     untickBox(ChkSelectDivision);
@@ -280,9 +303,64 @@ QList<int> frmclassdivisionsubjectavg::CheckMaximumMarks(int reference)
 void frmclassdivisionsubjectavg::tellDiffering(const QStringList &names)
 {
     if (!names.isEmpty())
-        platform::MsgBox(QStringLiteral("Subjects' Maximum Mark For ")
-            + names.join(QStringLiteral(", "))
-            + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"));
+        platform::MsgBox(classes::MaximumMarksDifferText(names));
+}
+
+frmclassdivisionsubjectavg::Recheck frmclassdivisionsubjectavg::refuseTickedDivisions()
+{
+    const QList<int> ticked = tickedCodes(Lstdivision);
+    const classes::ListNeeds needs = classes::SubjectAverageNeeds(subjectOption());
+    classes::TickedDivisions read;
+    const common::DbResult done = classes::ReadTickedDivisions(
+        common::gintAcademicYearCode, examCode(), classCode(), ticked, needs, &read);
+    if (!done) {
+        screenkit::showReadFailure(done);
+        return Recheck::ReadFailed;
+    }
+    const auto untick = [this](QListWidgetItem *item) {
+        {
+            const QSignalBlocker blocker(Lstdivision);
+            setTicked(item, false);
+        }
+        itemUntickedByHand(ChkSelectDivision, Lstdivision, item, mblnSkipDivisionSelectAll);
+    };
+    // A division that lacks what the averages need is marked as a new
+    // choice of the class would mark it now, and its tick goes; each lack
+    // is said once, naming the divisions.
+    const QList<classes::LackingDivision> lacking
+        = classes::LackingDivisions(ticked, read.states, needs);
+    QMap<classes::Lacking, QStringList> named;
+    for (const classes::LackingDivision &division : lacking)
+        for (QListWidgetItem *item : tickedItems(Lstdivision))
+            if (itemCode(item) == division.division) {
+                {
+                    const QSignalBlocker blocker(Lstdivision);
+                    item->setText(markerOf(division.lacking) + item->text().mid(2));
+                }
+                untick(item);
+                named[division.lacking] << item->text();
+            }
+    if (!lacking.isEmpty())
+        ChkSelectDivision->setEnabled(false);
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        platform::MsgBox(classes::LackingInDivisionsText(it.key(), it.value()));
+
+    // Those still ticked are compared again, with the reference still
+    // ticked; those that differ go, named in Select All's words.
+    const QList<int> still = tickedCodes(Lstdivision);
+    m_reference = classes::KeptReference(m_reference, still);
+    QStringList differing;
+    if (m_reference) {
+        const QList<int> others
+            = classes::CompareSubjects(*m_reference, still, read.allotments).toUntick(still);
+        for (QListWidgetItem *item : tickedItems(Lstdivision))
+            if (others.contains(itemCode(item))) {
+                untick(item);
+                differing << item->text().mid(2);
+            }
+    }
+    tellDiffering(differing);
+    return lacking.isEmpty() && differing.isEmpty() ? Recheck::Passed : Recheck::Refused;
 }
 
 void frmclassdivisionsubjectavg::LoadSubjects()
@@ -294,14 +372,17 @@ void frmclassdivisionsubjectavg::LoadSubjects()
         platform::MsgBox(QStringLiteral("Select Division(s)"));
         return;
     }
+    QString error;
     const QList<SubjectItem> subjects = CompleteSubjects(
-        common::gintAcademicYearCode, examCode(), classCode(), divisions, subjectOption());
+        common::gintAcademicYearCode, examCode(), classCode(), divisions, subjectOption(), &error);
     {
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();
         for (const SubjectItem &subject : subjects)
             addCheckItem(Lstsubjects, QStringLiteral("  ") + subject.name, subject.code);
     }
+    if (!error.isEmpty())
+        screenkit::showReadFailure(common::DbResult::failure(error));
     Frame3->setEnabled(false);
     cmdExport->setEnabled(false);
     const bool several = divisions.size() >= 2;
@@ -357,37 +438,55 @@ void frmclassdivisionsubjectavg::cmdView_Click()
     if (!requireAll({ { examCode() == 0, "Select Exam Name", Cboexamname },
             { classCode() == 0, "Select Class", cboClass },
             { tickedCount(Lstdivision) == 0, "Select Division(s)", Lstdivision },
-            { !anySubjectOption(), "Select 'Subjects Taken For Rank' Option", Optsubjectdisplayno },
+            { !anySubjectOption(), screenkit::kSelectSubjectOption, Optsubjectdisplayno },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
-    // Another workstation may have changed an allotment since the ticks: the
-    // ticked divisions are compared again, and no grid is made of divisions
-    // that differ. Those go, as their ticks would have gone.
-    QHash<int, QString> names;
-    for (QListWidgetItem *item : tickedItems(Lstdivision))
-        names.insert(itemCode(item), item->text().mid(2));
-    m_reference = classes::KeptReference(m_reference, tickedCodes(Lstdivision));
-    const QList<int> unticked = CheckSubjectsTakenForRank();
-    if (!unticked.isEmpty()) {
-        QStringList differing;
-        for (int division : unticked)
-            differing << names.value(division);
-        tellDiffering(differing);
+    // Another workstation may have placed or removed students, removed a
+    // mark or changed an allotment since the ticks: each ticked division is
+    // checked again as its tick was, and compared again, and no grid is made
+    // of a division that lacks what the averages need or differs. Those go,
+    // as their ticks would have gone.
+    const Recheck recheck = refuseTickedDivisions();
+    if (recheck != Recheck::Passed) {
+        screenkit::ResetGrid(msgDetails);
+        cmdExport->setEnabled(false);
+        Frame3->setEnabled(false);
+        cmdPrint->setEnabled(false);
+    }
+    if (recheck == Recheck::ReadFailed)
+        return;
+    if (recheck == Recheck::Refused) {
         untickBox(chkSelectSubjects);
-        reloadSubjectsUnderOption();
+        if (tickedCount(Lstdivision) > 0) {
+            reloadSubjectsUnderOption();
+        } else {
+            m_reference.reset();
+            const QSignalBlocker blocker(Lstsubjects);
+            Lstsubjects->clear();
+        }
         return;
     }
-    showResult([this] { BuildGrid(); });
-    cmdPrint->setEnabled(true);
+    if (showResult([this] { return BuildGrid(); }))
+        cmdPrint->setEnabled(true);
 }
 
-void frmclassdivisionsubjectavg::BuildGrid()
+common::DbResult frmclassdivisionsubjectavg::BuildGrid()
 {
     const QList<QListWidgetItem *> divisions = tickedItems(Lstdivision);
     const QList<int> subjects = tickedCodes(Lstsubjects);
     const SubjectOption option = subjectOption() == SubjectOption::TakenForRank
         ? SubjectOption::TakenForRank
         : SubjectOption::Every;
+    // Both reads first: a grid is laid out only over what was read whole.
+    QString error;
+    const QList<SubjectItem> columns = AllottedSubjects(common::gintAcademicYearCode, classCode(),
+        itemCode(divisions.first()), option, subjects, &error, statements());
+    if (!error.isEmpty())
+        return common::DbResult::failure(error);
+    const QList<SubjectValue> values = DivisionSubjectPercentages(common::gintAcademicYearCode,
+        examCode(), classCode(), tickedCodes(Lstdivision), subjects, option, &error, statements());
+    if (!error.isEmpty())
+        return common::DbResult::failure(error);
     // The subject columns come from the first ticked division; the heading
     // row, a row per division and an empty row after them.
     layoutColumns({ QStringLiteral("Sl.No."), QStringLiteral("Student Name"),
@@ -395,9 +494,7 @@ void frmclassdivisionsubjectavg::BuildGrid()
         { 525, 0, 0, 500, 500 },
         { Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter,
             Qt::AlignCenter },
-        AllottedSubjects(common::gintAcademicYearCode, classCode(), itemCode(divisions.first()),
-            option, subjects, nullptr, statements()),
-        Qt::AlignRight | Qt::AlignVCenter, int(divisions.size()) + 2);
+        columns, Qt::AlignRight | Qt::AlignVCenter, int(divisions.size()) + 2);
     int row = 1;
     for (QListWidgetItem *division : divisions) {
         setGridText(row, 0, QString::number(row));
@@ -410,17 +507,13 @@ void frmclassdivisionsubjectavg::BuildGrid()
     row = 1;
     for (QListWidgetItem *division : divisions)
         rowOf.insert(itemCode(division), row++);
-    QString error;
-    for (const SubjectValue &value :
-        DivisionSubjectPercentages(common::gintAcademicYearCode, examCode(), classCode(),
-            tickedCodes(Lstdivision), subjects, option, &error, statements())) {
+    for (const SubjectValue &value : values) {
         const QString text = PercentageText(value);
         const auto at = rowOf.constFind(value.key);
         if (!text.isEmpty() && at != rowOf.constEnd())
             placeValue(*at, value.subjectCode, QString::number(value.subjectCode), text);
     }
-    if (!error.isEmpty())
-        screenkit::showReadFailure(common::DbResult::failure(error));
+    return common::DbResult::ok();
 }
 
 void frmclassdivisionsubjectavg::cmdChart_Click()

@@ -30,6 +30,12 @@ public:
     QList<int> CheckMaximumMarks(int reference);
     // Says which divisions' maxima differ from the selected divisions'.
     void tellDiffering(const QStringList &names);
+    // View's check of the ticked divisions again, read at once: those that
+    // lack what the averages need are marked and unticked, then those that
+    // differ from the reference; each said once. A read that failed is told
+    // and unticks nothing: the choices stay for the View after it.
+    enum class Recheck { Passed, ReadFailed, Refused };
+    Recheck refuseTickedDivisions();
 
     int referenceDivision() const { return m_reference.value_or(-1); }
 
@@ -44,7 +50,7 @@ protected:
 private:
     void LoadExams();
     void LoadClasses();
-    void BuildGrid();
+    common::DbResult BuildGrid();
     void Cboexamname_Click();
     void cboClass_Click();
     void Lstdivision_Click(QListWidgetItem *item);

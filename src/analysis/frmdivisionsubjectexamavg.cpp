@@ -36,10 +36,14 @@ QString frmdivisionsubjectexamavg::codeCellText(int subjectCode) const
     return QString::number(subjectCode);
 }
 
-bool frmdivisionsubjectexamavg::markMissing(int exam, int subject) const
+std::optional<bool> frmdivisionsubjectexamavg::markMissing(
+    int exam, int subject, common::DbResult *failure) const
 {
-    return !DivisionHasMark(
-        common::gintAcademicYearCode, classCode(), divisionCode(), exam, subject);
+    const std::optional<bool> has = DivisionHasMark(
+        common::gintAcademicYearCode, classCode(), divisionCode(), exam, subject, failure);
+    if (!has)
+        return std::nullopt;
+    return !*has;
 }
 
 QString frmdivisionsubjectexamavg::markedSubjectRefusal(const QString &itemText) const

@@ -22,7 +22,8 @@ protected:
         const QList<int> &exams, const QList<int> &subjects, QString *error) const override;
     QString valueText(const analysis::SubjectValue &value) const override;
     QString codeCellText(int subjectCode) const override;
-    bool markMissing(int exam, int subject) const override;
+    std::optional<bool> markMissing(
+        int exam, int subject, common::DbResult *failure) const override;
     QString markedSubjectRefusal(const QString &itemText) const override;
 };
 

@@ -55,9 +55,14 @@ QString frmstudentexamavg::codeCellText(int) const
     return QStringLiteral("0");
 }
 
-bool frmstudentexamavg::markMissing(int exam, int subject) const
+std::optional<bool> frmstudentexamavg::markMissing(
+    int exam, int subject, common::DbResult *failure) const
 {
-    return !StudentHasMark(classCode(), divisionCode(), studentCode(), exam, subject);
+    const std::optional<bool> has
+        = StudentHasMark(classCode(), divisionCode(), studentCode(), exam, subject, failure);
+    if (!has)
+        return std::nullopt;
+    return !*has;
 }
 
 void frmstudentexamavg::TotalAverage(const QList<SubjectValue> &shown)

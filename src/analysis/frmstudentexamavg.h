@@ -27,7 +27,8 @@ protected:
     QString valueText(const analysis::SubjectValue &value) const override;
     QString codeCellText(int subjectCode) const override;
     void afterBuild(const QList<analysis::SubjectValue> &shown) override { TotalAverage(shown); }
-    bool markMissing(int exam, int subject) const override;
+    std::optional<bool> markMissing(
+        int exam, int subject, common::DbResult *failure) const override;
 };
 
 } // namespace analysis

@@ -217,19 +217,45 @@ void frmstudentyearlyexamavg::Cboexamname_Click()
 
 void frmstudentyearlyexamavg::LoadSubjects()
 {
-    const QSignalBlocker blocker(Lstsubjects);
-    Lstsubjects->clear();
+    {
+        const QSignalBlocker blocker(Lstsubjects);
+        Lstsubjects->clear();
+    }
     const QList<int> years = tickedCodes(Lstacademicyear);
     if (years.isEmpty())
         return;
+    // Every subject with its marker, or none: one whose marks could not be
+    // read is neither "entered" nor "not entered".
     const int student = code(cbostudent);
-    for (const SubjectItem &subject : StudentSubjects(student, years)) {
-        bool missing = false;
-        for (int year : years)
-            missing
-                = missing || !StudentHasYearMark(student, year, code(Cboexamname), subject.code);
+    QString error;
+    const QList<SubjectItem> subjects = StudentSubjects(student, years, &error);
+    if (!error.isEmpty()) {
+        screenkit::showReadFailure(common::DbResult::failure(error));
+        return;
+    }
+    QList<bool> missing;
+    for (const SubjectItem &subject : subjects) {
+        missing << false;
+        for (int year : years) {
+            common::DbResult failure;
+            const std::optional<bool> has
+                = StudentHasYearMark(student, year, code(Cboexamname), subject.code, &failure);
+            if (!has) {
+                screenkit::showReadFailure(failure);
+                return;
+            }
+            if (!*has) {
+                missing.last() = true;
+                break;
+            }
+        }
+    }
+    const QSignalBlocker blocker(Lstsubjects);
+    for (int i = 0; i < subjects.size(); ++i) {
+        const SubjectItem &subject = subjects.at(i);
         addCheckItem(Lstsubjects,
-            (missing ? QStringLiteral(". ") : QStringLiteral("  ")) + subject.name, subject.code);
+            (missing.at(i) ? QStringLiteral(". ") : QStringLiteral("  ")) + subject.name,
+            subject.code);
         Lstsubjects->item(Lstsubjects->count() - 1)->setData(kShortNameRole, subject.shortName);
     }
 }
@@ -244,15 +270,24 @@ void frmstudentyearlyexamavg::cmdView_Click()
             { code(Cboexamname) == 0, "Select Exam Name", Cboexamname },
             { tickedCount(Lstsubjects) == 0, "Select Subject(s)", Lstsubjects } }))
         return;
-    showResult([this] { BuildGrid(); });
+    showResult([this] { return BuildGrid(); });
 }
 
-void frmstudentyearlyexamavg::BuildGrid()
+common::DbResult frmstudentyearlyexamavg::BuildGrid()
 {
     const QList<QListWidgetItem *> years = tickedItems(Lstacademicyear);
     QList<SubjectItem> subjects;
-    for (QListWidgetItem *item : tickedItems(Lstsubjects))
+    QList<int> codes;
+    for (QListWidgetItem *item : tickedItems(Lstsubjects)) {
         subjects.append({ itemCode(item), item->text(), item->data(kShortNameRole).toString() });
+        codes << subjects.last().code;
+    }
+    // The marks first: a grid is laid out only over what was read whole.
+    QString error;
+    const QList<SubjectValue> marks = StudentYearMarks(tickedCodes(Lstacademicyear),
+        code(Cboexamname), code(cbostudent), codes, &error, statements());
+    if (!error.isEmpty())
+        return common::DbResult::failure(error);
     // The heading row, a row per year and an empty row after them.
     layoutColumns({ QStringLiteral("Sl.No."), QStringLiteral("Academic Year/Class/Division"),
                       QStringLiteral("Ad.No"), QStringLiteral("Class"), QStringLiteral("Div") },
@@ -267,23 +302,17 @@ void frmstudentyearlyexamavg::BuildGrid()
         ++row;
     }
 
-    QList<int> codes;
-    for (const SubjectItem &subject : subjects)
-        codes << subject.code;
     QHash<int, int> rowOf;
     row = 1;
     for (QListWidgetItem *year : years)
         rowOf.insert(itemCode(year), row++);
-    QString error;
-    for (const SubjectValue &value : StudentYearMarks(tickedCodes(Lstacademicyear),
-             code(Cboexamname), code(cbostudent), codes, &error, statements())) {
+    for (const SubjectValue &value : marks) {
         const auto at = rowOf.constFind(value.key);
         if (at != rowOf.constEnd())
             placeValue(*at, value.subjectCode, QStringLiteral("0"),
                 MeanAsMark(value, common::gblnFractionMarks, common::gblnRoundedMarks));
     }
-    if (!error.isEmpty())
-        screenkit::showReadFailure(common::DbResult::failure(error));
+    return common::DbResult::ok();
 }
 
 void frmstudentyearlyexamavg::BuildChartTable()

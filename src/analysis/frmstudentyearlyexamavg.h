@@ -28,7 +28,7 @@ private:
     void BuildChartTable();
     void LoadExams();
     void LoadClasses();
-    void BuildGrid();
+    common::DbResult BuildGrid();
     void loadYears();
     void setExamBlank();
 

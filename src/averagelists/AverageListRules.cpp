@@ -1,6 +1,5 @@
 #include "averagelists/AverageListRules.h"
 
-#include "analysis/SubjectAverageQueries.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
@@ -229,7 +228,7 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
     QSqlQuery query = common::prepared(
         QString::fromLatin1(kCompleteSubjects)
             .arg(divisions, filter,
-                analysis::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
+                classes::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
         values);
     const common::DbResult read = common::readRows(query, [&] {
         subjects->append({ query.value(0).toInt(), query.value(1).toString() });
@@ -246,16 +245,30 @@ bool ClassAverages(const Selection &selection, QList<ClassAverageRow> *rows, QSt
 
 bool ReadClassAverageList(const Selection &selection, ListSide side,
     QList<ClassAverageRow> *averages, QList<StudentMarks> *students, QString *error,
-    common::StatementCache *statements)
+    common::StatementCache *statements, DivisionsChecked *checked)
 {
     averages->clear();
     students->clear();
     QList<MarkRow> marks;
-    if (!readMarks(selection, &marks, error, statements)
-        || !averagesOf(selection, marks, averages, error, statements)
-        || !readStudents(selection, students, error, statements)) {
+    QString readError;
+    const common::DbResult read
+        = common::inReadTransaction(common::gobjConnection(), [&]() -> common::DbResult {
+              if (checked) {
+                  const common::DbResult divisions
+                      = classes::ReadTickedDivisions(selection.year, selection.examCode,
+                          selection.classCode, selection.divisions, checked->needs, &checked->read);
+                  if (!divisions)
+                      return divisions;
+              }
+              const bool whole = readMarks(selection, &marks, &readError, statements)
+                  && averagesOf(selection, marks, averages, &readError, statements)
+                  && readStudents(selection, students, &readError, statements);
+              return whole ? common::DbResult::ok() : common::DbResult::failure(readError);
+          });
+    if (!read) {
         averages->clear();
-        return false;
+        students->clear();
+        return common::fail(error, read.error());
     }
     placeMarks(selection, side, marks, students);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classes/DivisionAgreementRules.h"
+#include "classes/DivisionReadinessRules.h"
 
 #include <QList>
 #include <QString>
@@ -102,12 +103,23 @@ struct StudentMarks
 bool BuildTempClassAverage(
     const Selection &selection, ListSide side, QList<StudentMarks> *students, QString *error);
 
+// What a View checks again of the ticked divisions (their states for the
+// needs, and their allotment rows), read with the list at the same moment:
+// the list is then made of divisions that had what it needs and agreed, in
+// the state it is made of.
+struct DivisionsChecked
+{
+    classes::ListNeeds needs;
+    classes::TickedDivisions read;
+};
+
 // The class averages and the working table together, from one read of the
-// marks (the View of either list); `statements`, when given, keeps the
-// statements prepared for the next View.
+// marks (the View of either list), every read at one moment; `statements`,
+// when given, keeps the statements prepared for the next View. With
+// `checked`, the ticked divisions are read first, in the same read.
 bool ReadClassAverageList(const Selection &selection, ListSide side,
     QList<ClassAverageRow> *averages, QList<StudentMarks> *students, QString *error,
-    common::StatementCache *statements = nullptr);
+    common::StatementCache *statements = nullptr, DivisionsChecked *checked = nullptr);
 
 // A stored mark of the working table as the lists show it, in hundredths
 // (see common::ShownMarkHundredths); the below list's -1, a mark of 0,

@@ -11,13 +11,10 @@
 // Whether the divisions ticked together on a class-average list share one
 // subject allotment: the same subjects the list shows, each with the same
 // maximum mark, allowed maximum and taken-for-rank flag, by the rule of
-// divisions listed together. Read only, in one academic year. Each answers
-// nullopt with `error` set when the database fails.
+// divisions listed together. Read only, in one academic year; nullopt with
+// `error` set when the database fails. What each division needs on its own
+// (students, an allotment) is classes::ClassAverageListNeeds.
 namespace averagelists {
-
-std::optional<bool> NoStudentsAdmitted(int classCode, int division, int year, QString *error);
-std::optional<bool> HasSubjectTeacher(
-    int classCode, int division, int year, SubjectDisplay display, QString *error);
 
 // Every other division of the class whose allotment differs from the
 // reference's, in the order of their names.

@@ -2,16 +2,21 @@
 
 #include "analysis/SubjectAverageQueries.h"
 #include "averagelists/DivisionCheckRules.h"
+#include "classes/ClassDivisionQueries.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
+#include "screenkit/CheckLists.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/GridScreen.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
+#include "screenkit/WaitCursor.h"
 #include "screenkit/Widgets.h"
 
 #include <QApplication>
@@ -39,12 +44,10 @@
 
 namespace averagelists {
 
+using screenkit::tickedCodes;
+
 namespace {
 
-const char kExams[] = "SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder";
-const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder";
-const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                          "WHERE ClassCode = :class ORDER BY ";
 const char kShortName[] = "SELECT SubjectShortName FROM SubjectMaster WHERE SubjectCode = ?";
 const char kShortNames[]
     = "SELECT SubjectCode, SubjectShortName FROM SubjectMaster WHERE SubjectCode IN (%1)";
@@ -52,6 +55,23 @@ const char kShortNames[]
 const char kNoStudentsMarker[] = ". ";
 const char kNoAllotmentMarker[] = "$ ";
 const char kUsableMarker[] = "  ";
+
+// The marker of a division that lacks what the lists need, by what it
+// lacks; two blanks for a division that has it all.
+QString markerOf(classes::Lacking lacking)
+{
+    switch (lacking) {
+    case classes::Lacking::Students:
+        return QString::fromLatin1(kNoStudentsMarker);
+    case classes::Lacking::Subjects:
+        return QString::fromLatin1(kNoAllotmentMarker);
+    case classes::Lacking::GradeBands:
+    case classes::Lacking::Marks:
+    case classes::Lacking::Nothing:
+        break;
+    }
+    return QString::fromLatin1(kUsableMarker);
+}
 
 const char kSelectDivisions[] = "Select Division(s)";
 const char kNameHeading[] = "Student Name (Admission No)";
@@ -102,9 +122,9 @@ using screenkit::makeCheck;
 using screenkit::makeLabel;
 
 // A blank entry, then the (code, name) rows of the query; nothing is picked.
-void fillChoiceList(QComboBox *box, const QString &sql)
+void fillChoiceList(QComboBox *box, QSqlQuery query)
 {
-    screenkit::fillList(box, common::prepared(sql), true);
+    screenkit::fillList(box, std::move(query), true);
     const QSignalBlocker blocker(box);
     box->setCurrentIndex(-1);
 }
@@ -451,20 +471,18 @@ void StudentsListScreen::placeLegendMarkers()
 
 void StudentsListScreen::LoadExams()
 {
-    fillChoiceList(Cboexamname, QString::fromLatin1(kExams));
+    fillChoiceList(Cboexamname, masters::ExamList());
 }
 
 void StudentsListScreen::LoadClasses()
 {
-    fillChoiceList(cboClass, QString::fromLatin1(kClasses));
+    fillChoiceList(cboClass, classes::ClassList());
 }
 
 void StudentsListScreen::LoadDivisionList()
 {
     const int classCode = screenkit::boundCode(cboClass);
-    QSqlQuery query = common::prepared(QString::fromLatin1(kDivisions)
-            + common::dialect::nameOrder(QStringLiteral("DivisionName")),
-        { { QStringLiteral("class"), classCode } });
+    QSqlQuery query = classes::DivisionList(classCode, classes::DivisionOrder::Name);
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
     QList<QPair<int, QString>> divisions;
@@ -474,22 +492,22 @@ void StudentsListScreen::LoadDivisionList()
         sizeMismatchDivisions();
         return;
     }
+    // What each division has of what the list needs, read at once; a
+    // division whose state could not be read is never offered.
+    QList<int> codes;
+    for (const auto &division : std::as_const(divisions))
+        codes << division.first;
+    classes::DivisionStates states;
+    const common::DbResult read = classes::ReadDivisionStates(common::gintAcademicYearCode,
+        screenkit::boundCode(Cboexamname), classCode, codes, needs(), &states);
+    if (!read) {
+        screenkit::showReadFailure(read);
+        sizeMismatchDivisions();
+        return;
+    }
     for (const auto &[division, name] : std::as_const(divisions)) {
-        QString error;
-        const std::optional<bool> noStudents
-            = NoStudentsAdmitted(classCode, division, common::gintAcademicYearCode, &error);
-        std::optional<bool> allotted = true;
-        if (noStudents && !*noStudents)
-            allotted = HasSubjectTeacher(
-                classCode, division, common::gintAcademicYearCode, display(), &error);
-        if (!noStudents || !allotted) {
-            screenkit::showReadFailure(common::DbResult::failure(error));
-            break;
-        }
-        const char *marker = *noStudents ? kNoStudentsMarker
-            : !*allotted                 ? kNoAllotmentMarker
-                                         : kUsableMarker;
-        auto *item = new QListWidgetItem(QString::fromLatin1(marker) + name);
+        auto *item = new QListWidgetItem(
+            markerOf(classes::LackingOf(states.value(division), needs())) + name);
         item->setData(Qt::UserRole, division);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -590,6 +608,7 @@ void StudentsListScreen::Lstdivision_Click()
 void StudentsListScreen::Lstdivision_GotFocus()
 {
     mblnSelectAllDivisionFocus = false;
+    ++m_divisionListFocusIns;
 }
 
 void StudentsListScreen::chkSelectAllDivision_GotFocus()
@@ -601,15 +620,23 @@ void StudentsListScreen::chkSelectAllDivision_Click()
 {
     // The focus flag keeps the division list's own click handling idle while
     // this runs. A run raised by the program (a division unticked in the
-    // list) must not leave it set: the list, which keeps the focus, would
-    // ignore every later click.
+    // list) must not leave it set, nor a run that ends with the focus put on
+    // the list (no division left ticked): the list, which has the focus,
+    // would ignore every later click until the focus left it and came back.
     const bool focusBefore = mblnSelectAllDivisionFocus;
+    const int listFocusBefore = m_divisionListFocusIns;
     ++m_selectAllRuns;
-    const auto finish = qScopeGuard([this, focusBefore] {
+    const auto finish = qScopeGuard([this, focusBefore, listFocusBefore] {
         --m_selectAllRuns;
         if (!chkSelectAllDivision->hasFocus())
-            mblnSelectAllDivisionFocus = focusBefore;
+            mblnSelectAllDivisionFocus = focusBefore && m_divisionListFocusIns == listFocusBefore;
     });
+    // The pass unticks the box itself (a division marked, or one that
+    // differs): no choice of the clerk's, and the subjects, with the check
+    // of the divisions ticked, follow the ticks once the pass is over, not
+    // halfway through it.
+    if (m_selectAllRuns > 1)
+        return;
 
     chkSelectAllDivision_GotFocus();
     if (Lstdivision->count() == 0)
@@ -641,16 +668,13 @@ void StudentsListScreen::chkSelectAllDivision_Click()
             }
         }
         if (!noStudents.isEmpty()) {
-            platform::MsgBox(QStringLiteral("Student Admission Entry Is Not Made For The Following "
-                                            "Division(s) ")
-                    + noStudents.join(QStringLiteral(", ")),
+            platform::MsgBox(
+                classes::LackingInDivisionsText(classes::Lacking::Students, noStudents),
                 platform::MsgButtons::OK, platform::MsgIcon::Information);
             chkSelectAllDivision->setChecked(false);
         } else if (!noAllotment.isEmpty()) {
             platform::MsgBox(
-                QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Is Not Made For The "
-                               "Following Division(s) ")
-                    + noAllotment.join(QStringLiteral(", ")),
+                classes::LackingInDivisionsText(classes::Lacking::Subjects, noAllotment),
                 platform::MsgButtons::OK, platform::MsgIcon::Information);
             chkSelectAllDivision->setChecked(false);
         }
@@ -673,6 +697,11 @@ void StudentsListScreen::chkSelectAllDivision_Click()
         for (int row = 0; row < Lstdivision->count(); ++row)
             setTick(Lstdivision, row, false);
     }
+    // The pass may have unticked the division the others were compared
+    // with (one ticked by hand before, that differs): they are compared with
+    // one still ticked, as after a tick taken away by hand.
+    if (m_base)
+        m_base = classes::KeptReference(m_base, tickedCodes(Lstdivision));
     Optsubjectdisplayno_Click();
 }
 
@@ -737,22 +766,62 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
         screenkit::showReadFailure(failure);
         return false;
     }
-    const QList<int> untick = check->toUntick(ticked);
+    return untickDiffering(*check, ticked);
+}
+
+bool StudentsListScreen::untickDiffering(const classes::TickCheck &check, const QList<int> &ticked)
+{
+    const QList<int> untick = check.toUntick(ticked);
     if (untick.isEmpty())
         return false;
-    if (!check->differing.isEmpty()) {
-        const bool inNumberAlone = check->differingInNumber.size() == check->differing.size();
+    if (!check.differing.isEmpty()) {
+        const bool inNumberAlone = check.differingInNumber.size() == check.differing.size();
         const bool withheld = mblnSelectAllDivisionClicked
             || (inNumberAlone && m_twin.withholdCountMessageOnFocus && mblnSelectAllDivisionFocus);
         if (!withheld)
-            platform::MsgBox(
-                QStringLiteral("Selected Division's 'Subjects Taken For Rank' Does Not Match "
-                               "With Already Selected Division(s)"),
-                platform::MsgButtons::OK, platform::MsgIcon::Information);
+            platform::MsgBox(classes::SubjectsDifferText(), platform::MsgButtons::OK,
+                platform::MsgIcon::Information);
     }
     for (int row = 0; row < Lstdivision->count(); ++row)
         if (untick.contains(Lstdivision->item(row)->data(Qt::UserRole).toInt()))
             setTick(Lstdivision, row, false);
+    return true;
+}
+
+bool StudentsListScreen::refuseTickedDivisions(const classes::TickedDivisions &read)
+{
+    // A division that lacks what the list needs is marked as a new choice
+    // of the class would mark it now, and its tick goes; each lack is said
+    // once, naming the divisions as Select All names them.
+    QHash<classes::Lacking, QStringList> named;
+    const QList<classes::LackingDivision> lacking
+        = classes::LackingDivisions(tickedCodes(Lstdivision), read.states, needs());
+    for (const classes::LackingDivision &division : lacking) {
+        for (int row = 0; row < Lstdivision->count(); ++row) {
+            QListWidgetItem *item = Lstdivision->item(row);
+            if (item->data(Qt::UserRole).toInt() != division.division)
+                continue;
+            {
+                const QSignalBlocker blocker(Lstdivision);
+                item->setText(markerOf(division.lacking) + item->text().mid(2));
+            }
+            setTick(Lstdivision, row, false);
+            named[division.lacking] << item->text();
+        }
+    }
+    for (classes::Lacking what : { classes::Lacking::Students, classes::Lacking::Subjects })
+        if (named.contains(what))
+            platform::MsgBox(classes::LackingInDivisionsText(what, named.value(what)),
+                platform::MsgButtons::OK, platform::MsgIcon::Information);
+
+    // Those still ticked are compared again, with the base still ticked.
+    const QList<int> ticked = tickedCodes(Lstdivision);
+    m_base = classes::KeptReference(m_base, ticked);
+    const bool differing = m_base
+        && untickDiffering(classes::CompareSubjects(*m_base, ticked, read.allotments), ticked);
+    if (lacking.isEmpty() && !differing)
+        return false;
+    followTickedDivisions();
     return true;
 }
 
@@ -776,10 +845,8 @@ void StudentsListScreen::CheckMaximumMarks(int referenceDivision)
         ++mlngMismatchCount;
     }
     if (!names.isEmpty())
-        platform::MsgBox(QStringLiteral("Subjects' Maximum Mark For ")
-                + names.join(QStringLiteral(", "))
-                + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)"),
-            platform::MsgButtons::OK, platform::MsgIcon::Information);
+        platform::MsgBox(classes::MaximumMarksDifferText(names), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
 }
 
 // ---- Subjects and options
@@ -939,7 +1006,7 @@ void StudentsListScreen::cmdView_Click()
     if (!anyDivisionTicked())
         return refuse(QString::fromLatin1(kSelectDivisions), Lstdivision);
     if (!Optsubjectdisplayno->isChecked() && !Optsubjectdisplayyes->isChecked())
-        return refuse(QStringLiteral("Select 'Subjects Taken For Rank' Option"), nullptr);
+        return refuse(QString::fromLatin1(screenkit::kSelectSubjectOption), nullptr);
     if (tickedCodes(Lstsubjects).isEmpty())
         return refuse(QStringLiteral("Select Subject(s)"), Lstsubjects);
     if (optGivenValue->isChecked() && common::LeadingNumber(Txtgivenvalue->text()) <= 0)
@@ -947,17 +1014,30 @@ void StudentsListScreen::cmdView_Click()
             QStringLiteral("'Given Value' Should Be Greater Than 0(Zero)"), Txtgivenvalue);
     if (cboReportType->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("Select Report Type"), cboReportType);
-    // Another workstation may have changed an allotment since the ticks:
-    // the ticked divisions are compared again, and no list is made of
-    // divisions that differ; those go, as their ticks would have gone.
-    const QList<int> ticked = tickedCodes(Lstdivision);
-    m_base = classes::KeptReference(m_base, ticked);
-    checkTickedDivisions();
-    if (tickedCodes(Lstdivision) != ticked)
+    const Selection current = selection();
+    QList<StudentMarks> students;
+    QString error;
+    // One read of the marks serves the class averages and the working
+    // table. Another workstation may have placed or removed students, or
+    // changed an allotment, since the ticks: each ticked division is checked
+    // again, in the same read, as its tick was, and no list is made of a
+    // division that lacks what the list needs or differs; those go, as
+    // their ticks would have gone.
+    DivisionsChecked checked { needs(), {} };
+    screenkit::WaitCursor reading;
+    const bool read = ReadClassAverageList(
+        current, m_twin.side, &m_classAverages, &students, &error, &m_statements, &checked);
+    reading.restore();
+    if (!read) {
+        resetResults();
+        cmdPrint->setEnabled(false);
+        screenkit::showReadFailure(common::DbResult::failure(error));
+        return;
+    }
+    if (refuseTickedDivisions(checked.read))
         return;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    screenkit::WaitCursor cursor;
     // The grid is remade out of sight and shown once. Its rows and columns,
     // made anew, start the view's own timers, which run after the first
     // paint and would paint it a second time: it shows again once they
@@ -966,24 +1046,8 @@ void StudentsListScreen::cmdView_Click()
     auto shown = qScopeGuard([this] {
         QTimer::singleShot(0, msgDetails, [grid = msgDetails] { grid->setUpdatesEnabled(true); });
     });
-
-    const Selection current = selection();
-    QList<StudentMarks> students;
-    QString error;
     readShortNames(current.subjects);
     InitDetailsGrid();
-    // One read of the marks serves the class averages and the working table.
-    if (!ReadClassAverageList(
-            current, m_twin.side, &m_classAverages, &students, &error, &m_statements)) {
-        cursor.dismiss();
-        QApplication::restoreOverrideCursor();
-        shown.dismiss();
-        msgDetails->setUpdatesEnabled(true);
-        resetResults();
-        cmdPrint->setEnabled(false);
-        screenkit::showReadFailure(common::DbResult::failure(error));
-        return;
-    }
     LoadClassAverage();
     BuildTempClassAverage(current);
     LoadDetails(current, students);
@@ -1307,20 +1371,19 @@ int StudentsListScreen::referenceDivision()
 {
     // A division without any allotment cannot stand for the others: with it
     // as the reference every other division would differ from it.
-    const int classCode = screenkit::boundCode(cboClass);
-    for (int row = 0; row < Lstdivision->count(); ++row) {
-        const int division = Lstdivision->item(row)->data(Qt::UserRole).toInt();
-        QString error;
-        const std::optional<bool> allotted = HasSubjectTeacher(
-            classCode, division, common::gintAcademicYearCode, display(), &error);
-        if (!allotted) {
-            screenkit::showReadFailure(common::DbResult::failure(error));
-            break;
-        }
-        if (*allotted)
-            return division;
-    }
-    return Lstdivision->item(0)->data(Qt::UserRole).toInt();
+    QList<int> codes;
+    for (int row = 0; row < Lstdivision->count(); ++row)
+        codes << Lstdivision->item(row)->data(Qt::UserRole).toInt();
+    classes::DivisionStates states;
+    const common::DbResult read = classes::ReadDivisionStates(common::gintAcademicYearCode,
+        screenkit::boundCode(Cboexamname), screenkit::boundCode(cboClass), codes, needs(), &states);
+    if (!read)
+        screenkit::showReadFailure(read);
+    else
+        for (int division : codes)
+            if (states.value(division).listedSubjects > 0)
+                return division;
+    return codes.first();
 }
 
 void StudentsListScreen::reloadSubjects()
@@ -1333,22 +1396,26 @@ void StudentsListScreen::reloadSubjects()
 
 void StudentsListScreen::checkTickedDivisions()
 {
-    // The subjects follow the divisions still ticked once the check has
-    // unticked those that differ.
-    if (CheckSubjectsTakenForRank()) {
-        resetResults();
-        if (!anyDivisionTicked()) {
-            m_base.reset();
-            {
-                const QSignalBlocker blocker(Lstsubjects);
-                Lstsubjects->clear();
-            }
-            chkSelectAll->setChecked(false);
-            return;
+    if (CheckSubjectsTakenForRank())
+        followTickedDivisions();
+}
+
+void StudentsListScreen::followTickedDivisions()
+{
+    // The subjects follow the divisions still ticked once a check has
+    // unticked those it refused.
+    resetResults();
+    if (!anyDivisionTicked()) {
+        m_base.reset();
+        {
+            const QSignalBlocker blocker(Lstsubjects);
+            Lstsubjects->clear();
         }
         chkSelectAll->setChecked(false);
-        LoadSubjectList();
+        return;
     }
+    chkSelectAll->setChecked(false);
+    LoadSubjectList();
 }
 
 void StudentsListScreen::setTick(QListWidget *list, int row, bool ticked)
@@ -1393,13 +1460,9 @@ bool StudentsListScreen::anyDivisionTicked() const
     return !tickedCodes(Lstdivision).isEmpty();
 }
 
-QList<int> StudentsListScreen::tickedCodes(const QListWidget *list) const
+classes::ListNeeds StudentsListScreen::needs() const
 {
-    QList<int> codes;
-    for (int row = 0; row < list->count(); ++row)
-        if (isTicked(list->item(row)))
-            codes << list->item(row)->data(Qt::UserRole).toInt();
-    return codes;
+    return classes::ClassAverageListNeeds(display());
 }
 
 SubjectDisplay StudentsListScreen::display() const

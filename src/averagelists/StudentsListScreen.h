@@ -98,6 +98,14 @@ private:
     // Consistency of the ticked divisions
     bool CheckSubjectsTakenForRank();
     void CheckMaximumMarks(int referenceDivision);
+    // Unticks the ticked divisions (`ticked`) the check found differing
+    // from the base, saying so unless withheld; whether any tick went.
+    bool untickDiffering(const classes::TickCheck &check, const QList<int> &ticked);
+    // View's check of the ticked divisions again, on what it read with the
+    // list: those that lack what the list needs are marked and unticked,
+    // then those that differ from the base; each said once. Whether any
+    // went (the subjects then follow those left).
+    bool refuseTickedDivisions(const classes::TickedDivisions &read);
 
     // Subjects and options
     void LoadSubjectList();
@@ -132,12 +140,14 @@ private:
     int referenceDivision();
     void reloadSubjects();
     void checkTickedDivisions();
+    void followTickedDivisions();
     void setTick(QListWidget *list, int row, bool ticked);
     void userTicked(QListWidget *list, QListWidgetItem *item);
     void toggleOnClick(QListWidgetItem *item);
     bool anyDivisionTicked() const;
-    QList<int> tickedCodes(const QListWidget *list) const;
     averagelists::SubjectDisplay display() const;
+    // What the list needs of each division, with the subjects shown.
+    classes::ListNeeds needs() const;
     averagelists::Selection selection() const;
     bool mismatchHolds(int division) const;
     void sizeMismatchDivisions();
@@ -200,6 +210,7 @@ private:
     // The statements of View, prepared at the first View and run again.
     mutable common::StatementCache m_statements;
     int m_selectAllRuns = 0; // nested runs of the divisions' Select All
+    int m_divisionListFocusIns = 0; // times the division list got the focus
     bool m_tickedByPress = false;
 };
 

@@ -28,6 +28,13 @@ const char kHighestMarks[]
     = "SELECT SubjectCode, max(Mark) FROM MarkMaster WHERE ClassCode = :class "
       "AND DivisionCode = :division AND AcademicYearCode = :year "
       "GROUP BY SubjectCode";
+const char kShownRows[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumMark, "
+                          "a.MaximumAllowed, a.TakenForRank, b.SubjectName, c.TeacherName "
+                          "FROM ClassSubjectTeacher a "
+                          "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
+                          "JOIN TeacherMaster c ON a.TeacherCode = c.TeacherCode "
+                          "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
+                          "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
 // Every column a save writes back, so that none changed meanwhile is lost.
 const char kShownSet[] = "SELECT SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, "
                          "TakenForRank, SlNo FROM ClassSubjectTeacher WHERE ClassCode = :class "
@@ -209,6 +216,16 @@ AllotmentSaveOutcome SaveAllotment(const AllotmentSet &allotment, bool editing,
     if (outcome.refusal != AllotmentSaveRefusal::None)
         outcome.result = common::DbResult::ok();
     return outcome;
+}
+
+QSqlQuery ReadAllotmentRows(const AllotmentSet &set)
+{
+    return common::prepared(QString::fromLatin1(kShownRows), valuesOf(set));
+}
+
+std::optional<int> CountAllottedSubjects(const AllotmentSet &set, common::DbResult *error)
+{
+    return common::countRows(QString::fromLatin1(kSetCount), valuesOf(set), error);
 }
 
 std::optional<int> CountDivisionMarks(const AllotmentSet &set, common::DbResult *error)

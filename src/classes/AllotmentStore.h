@@ -6,6 +6,7 @@
 #include "common/ShownSet.h"
 
 #include <QList>
+#include <QSqlQuery>
 #include <QVariantMap>
 
 #include <optional>
@@ -54,6 +55,21 @@ std::optional<common::ShownSet> ReadShownAllotment(
 
 // The words of a refusal when the shown set changed meanwhile.
 inline const char kAllotmentWhat[] = "allotted subjects";
+// What the allotment screen and its copy say of a division that holds a set
+// already, and of marks that keep a set's subjects from being taken away.
+inline const char kAllotmentExists[]
+    = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
+inline const char kAllotmentMarked[] = "Already Marks Are Entered For This "
+                                       "Class-Division-Subject(s). So You Can't Delete";
+
+// The division's subject rows by SlNo, as the screens show them: SlNo,
+// SubjectCode, TeacherCode, MaximumMark, MaximumAllowed, TakenForRank,
+// SubjectName, TeacherName. The query as it ran, an engine error kept on it.
+QSqlQuery ReadAllotmentRows(const AllotmentSet &set);
+
+// The number of subjects allotted to the division; nullopt with `error` set
+// after an engine error.
+std::optional<int> CountAllottedSubjects(const AllotmentSet &set, common::DbResult *error);
 
 // The divisions of `classCode` in `academicYear` as targets of a copy, each
 // read with its set as the allotment screen shows it (ReadCopyTargets).

@@ -135,11 +135,11 @@ bool ClassWriter::onScreen(int classCode) const
 common::DbResult ClassWriter::allocateStoredCodes()
 {
     m_storedCodes.clear();
-    QSqlQuery query = common::prepared(QString::fromLatin1(kHighestCode));
-    if (query.lastError().isValid())
-        return common::failed(query);
-    int highest = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
+    common::DbResult error;
+    const std::optional<int> stored = HighestClassCode(&error);
+    if (!stored)
+        return error;
+    int highest = *stored;
     for (int code : std::as_const(m_save.loadedCodes))
         highest = qMax(highest, code);
     for (const ClassEntry &entry : m_save.classes) {
@@ -402,15 +402,30 @@ int ClassWriter::rowNamedLikeAnotherClass(common::DbResult *error) const
 
 } // namespace
 
-std::optional<common::ShownSet> ReadShownClasses(int *highestCode, common::DbResult *error)
+std::optional<int> HighestClassCode(common::DbResult *error)
 {
     QSqlQuery query = common::prepared(QString::fromLatin1(kHighestCode));
     if (query.lastError().isValid()) {
         *error = common::failed(query);
         return std::nullopt;
     }
-    *highestCode = query.next() ? query.value(0).toInt() : 0;
+    // A row that cannot be read is no answer, not "no class yet".
+    const bool found = query.next();
+    if (!found && query.lastError().isValid()) {
+        *error = common::failed(query);
+        return std::nullopt;
+    }
+    const int highest = found ? query.value(0).toInt() : 0;
     query.finish();
+    return highest;
+}
+
+std::optional<common::ShownSet> ReadShownClasses(int *highestCode, common::DbResult *error)
+{
+    const std::optional<int> highest = HighestClassCode(error);
+    if (!highest)
+        return std::nullopt;
+    *highestCode = *highest;
     return common::ShownSet::read(
         QString::fromLatin1(kShownClasses), { { QStringLiteral("highest"), *highestCode } }, error);
 }

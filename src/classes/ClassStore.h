@@ -53,6 +53,10 @@ struct ClassSaveOutcome
 // The words of a refusal when the shown classes changed meanwhile.
 inline const char kClassesWhat[] = "classes and divisions";
 
+// The largest class code stored now (0 while none is); nullopt with `error`
+// set after an engine error.
+std::optional<int> HighestClassCode(common::DbResult *error);
+
 // The classes stored now, each with its divisions, as a screen shows them
 // before its own read of them. Only classes up to the largest code stored now
 // count: one stored later under a new code was never shown, and a save keeps

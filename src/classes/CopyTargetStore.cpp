@@ -1,7 +1,7 @@
 #include "classes/CopyTargetStore.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Database.h"
-#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 
@@ -24,11 +24,7 @@ QVariantMap divisionKeys(const CopyTargetSet &set, int divisionCode)
 std::optional<QList<CopyTarget>> ReadCopyTargets(
     int classCode, const CopyTargetSet &set, common::DbResult *error)
 {
-    QSqlQuery divisions = common::prepared(
-        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                       "WHERE ClassCode = :class ORDER BY ")
-            + common::dialect::nameOrder(QStringLiteral("DivisionName")),
-        { { QStringLiteral("class"), classCode } });
+    QSqlQuery divisions = DivisionList(classCode, DivisionOrder::Name);
     QList<CopyTarget> targets;
     const common::DbResult read = common::readRows(divisions, [&] {
         targets.append({ divisions.value(0).toInt(), divisions.value(1).toString(), {} });

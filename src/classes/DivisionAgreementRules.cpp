@@ -115,4 +115,16 @@ std::optional<TickCheck> CheckTickedDivisions(int year, int classCode, int refer
     return CompareSubjects(reference, ticked, allotments);
 }
 
+QString SubjectsDifferText()
+{
+    return QStringLiteral("Selected Division's 'Subjects Taken For Rank' Does Not Match With "
+                          "Already Selected Division(s)");
+}
+
+QString MaximumMarksDifferText(const QStringList &names)
+{
+    return QStringLiteral("Subjects' Maximum Mark For ") + names.join(QStringLiteral(", "))
+        + QStringLiteral(" Division(s) Does Not Match With The Selected Division(s)");
+}
+
 } // namespace classes

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtGlobal>
 
@@ -124,5 +125,12 @@ TickCheck CompareSubjects(int reference, const QList<int> &ticked, const Allotme
 // read in one statement; nullopt with `failure` set when the read fails.
 std::optional<TickCheck> CheckTickedDivisions(int year, int classCode, int reference,
     const QList<int> &ticked, ListedSubjects listed, common::DbResult *failure);
+
+// Said when a division just ticked is unticked because its subjects differ
+// from those of the divisions ticked before it.
+QString SubjectsDifferText();
+// Said when the divisions a Select All finds differing from the reference's
+// allotment are left unticked, naming them (`names` joined by ", ").
+QString MaximumMarksDifferText(const QStringList &names);
 
 } // namespace classes

@@ -55,7 +55,7 @@ std::optional<AllotmentRefusal> CheckAllotment(const QList<AllotmentRow> &rows)
         const int order = static_cast<int>(common::RoundWhole(common::LeadingNumber(row.order)));
         for (int j = i + 1; j < n; ++j)
             if (OrderCellMatches(rows.at(j).order, order))
-                return AllotmentRefusal { QStringLiteral("Subject Order Already Exists"), j,
+                return AllotmentRefusal { QString::fromLatin1(kSubjectOrderTaken), j,
                     colSubjectOrder };
     }
     for (int i = 0; i < n; ++i) {

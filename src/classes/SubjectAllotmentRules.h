@@ -63,6 +63,10 @@ struct AllotmentRefusal
     int column = colSubject;
 };
 
+// What the allotment screen says of a subject order that another row holds,
+// at the check before a save as in the grid's editor.
+inline constexpr char kSubjectOrderTaken[] = "Subject Order Already Exists";
+
 // The checks before a save, over every grid row including the last one (the
 // row for the next subject); only a last row with nothing entered is left
 // alone. The first that fails.

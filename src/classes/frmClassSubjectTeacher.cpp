@@ -37,23 +37,12 @@ namespace {
 
 const char kCaption[] = "Classwise Subject - Teacher - Mark  Entry";
 
-const char kLoadSet[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumMark, "
-                        "a.MaximumAllowed, a.TakenForRank, b.SubjectName, c.TeacherName "
-                        "FROM ClassSubjectTeacher a "
-                        "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
-                        "JOIN TeacherMaster c ON a.TeacherCode = c.TeacherCode "
-                        "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
-                        "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
 const char kMarksOfSubject[] = "SELECT count(*) FROM MarkMaster WHERE ClassCode = :class "
                                "AND DivisionCode = :division AND SubjectCode = :subject "
                                "AND AcademicYearCode = :year";
 const char kHighestMark[] = "SELECT max(Mark) FROM MarkMaster WHERE ClassCode = :class "
                             "AND DivisionCode = :division AND SubjectCode = :subject "
                             "AND AcademicYearCode = :year";
-const char kSetExists[] = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
-
-const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
-                             "So You Can't Delete";
 
 // A key that types something (the keys a key filter looks at).
 bool isTypedKey(const QKeyEvent *event)
@@ -506,10 +495,8 @@ void frmClassSubjectTeacher::cboDivision_KeyPress()
         screenkit::showReadFailure(readError);
         return;
     }
-    QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
-        { { QStringLiteral("class"), screenkit::boundCode(cboClass) },
-            { QStringLiteral("division"), screenkit::boundCode(cboDivision) },
-            { QStringLiteral("year"), common::gintAcademicYearCode } });
+    QSqlQuery query = ReadAllotmentRows({ screenkit::boundCode(cboClass),
+        screenkit::boundCode(cboDivision), common::gintAcademicYearCode });
     if (query.lastError().isValid()) {
         screenkit::showEngineError(query);
         return;
@@ -828,7 +815,7 @@ void frmClassSubjectTeacher::txtOrder_Enter()
         return;
     for (int r = 0; r < msgDetails->rowCount(); ++r) {
         if (r != row && common::LeadingNumber(cell(r, colSubjectOrder)) == order) {
-            platform::MsgBox(QStringLiteral("Subject Order Already Exists"));
+            platform::MsgBox(QString::fromLatin1(kSubjectOrderTaken));
             return;
         }
     }
@@ -845,7 +832,7 @@ bool frmClassSubjectTeacher::txtOrder_Validate()
     for (int r = 0; r < msgDetails->rowCount(); ++r) {
         if (r != row && !cell(r, colSubject).trimmed().isEmpty()
             && common::LeadingNumber(cell(r, colSubjectOrder)) == order) {
-            platform::MsgBox(QStringLiteral("Subject Order Already Exists"));
+            platform::MsgBox(QString::fromLatin1(kSubjectOrderTaken));
             setCell(row, colSubjectOrder, QString());
             return true;
         }
@@ -981,7 +968,7 @@ void frmClassSubjectTeacher::cmdDeleteRow_Click()
     if (row < 0)
         return;
     if (MarksExist(codeOfRow(row))) {
-        platform::MsgBox(QString::fromLatin1(kMarksEntered));
+        platform::MsgBox(QString::fromLatin1(kAllotmentMarked));
         txtDeleteSlNo->clear();
         return;
     }
@@ -1076,11 +1063,11 @@ void frmClassSubjectTeacher::cmdSave_Click()
     if (outcome.refusal == AllotmentSaveRefusal::BelowMarks)
         mdblHighestMark = outcome.highestMark;
     if (outcome.refusal == AllotmentSaveRefusal::StoredMeanwhile) {
-        platform::MsgBox(QString::fromLatin1(kSetExists));
+        platform::MsgBox(QString::fromLatin1(kAllotmentExists));
         return;
     }
     if (outcome.refusal == AllotmentSaveRefusal::MarksLeftOut) {
-        platform::MsgBox(QString::fromLatin1(kMarksEntered));
+        platform::MsgBox(QString::fromLatin1(kAllotmentMarked));
         return;
     }
     if (outcome.refusal == AllotmentSaveRefusal::BelowMarks) {
@@ -1089,7 +1076,7 @@ void frmClassSubjectTeacher::cmdSave_Click()
         return;
     }
     if (!result) {
-        screenkit::showSaveFailure(result, QString::fromLatin1(kSetExists));
+        screenkit::showSaveFailure(result, QString::fromLatin1(kAllotmentExists));
         return;
     }
     platform::MsgBox(editing ? QStringLiteral("Record Updated") : QStringLiteral("Record Saved"));
@@ -1109,7 +1096,7 @@ void frmClassSubjectTeacher::cmdDelete_Click()
         return;
     }
     if (*marks > 0) {
-        platform::MsgBox(QString::fromLatin1(kMarksEntered));
+        platform::MsgBox(QString::fromLatin1(kAllotmentMarked));
         return;
     }
     if (platform::MsgBox(
@@ -1120,7 +1107,7 @@ void frmClassSubjectTeacher::cmdDelete_Click()
     const AllotmentDeleteOutcome outcome = DeleteAllotment(set, m_shown);
     const common::DbResult &result = outcome.result;
     if (outcome.marked) {
-        platform::MsgBox(QString::fromLatin1(kMarksEntered));
+        platform::MsgBox(QString::fromLatin1(kAllotmentMarked));
         return;
     }
     if (!result) {

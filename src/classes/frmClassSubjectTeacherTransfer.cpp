@@ -1,16 +1,19 @@
 #include "classes/frmClassSubjectTeacherTransfer.h"
 
 #include "classes/AllotmentCopyStore.h"
+#include "classes/ClassDivisionQueries.h"
 #include "classes/SubjectAllotmentRules.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/GridScreen.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
+#include "setup/AcademicYearStore.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -33,18 +36,6 @@ namespace {
 const char kCaption[] = "Classwise Subject - Teacher - Mark  Entry - Copy";
 const char kNotMade[] = "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Selected "
                         "Combination";
-
-const char kLoadSet[] = "SELECT a.SlNo, a.SubjectCode, a.TeacherCode, a.MaximumMark, "
-                        "a.MaximumAllowed, a.TakenForRank, b.SubjectName, c.TeacherName "
-                        "FROM ClassSubjectTeacher a "
-                        "JOIN SubjectMaster b ON a.SubjectCode = b.SubjectCode "
-                        "JOIN TeacherMaster c ON a.TeacherCode = c.TeacherCode "
-                        "WHERE a.ClassCode = :class AND a.DivisionCode = :division "
-                        "AND a.AcademicYearCode = :year ORDER BY a.SlNo";
-const char kAlreadyExists[]
-    = "'Classwise Subject-Teacher-Mark Entry' Already Exists For This Division";
-const char kMarksEntered[] = "Already Marks Are Entered For This Class-Division-Subject(s). "
-                             "So You Can't Delete";
 
 QComboBox *makeList(const QString &name, QWidget *parent)
 {
@@ -273,9 +264,7 @@ void frmClassSubjectTeacherTransfer::LoadClasses()
 
 void frmClassSubjectTeacherTransfer::LoadAcademicYears()
 {
-    QSqlQuery current = common::prepared(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
-                                                        "WHERE AcademicYearCode = :year"),
-        { { QStringLiteral("year"), common::gintAcademicYearCode } });
+    QSqlQuery current = setup::ReadYearEnd(common::gintAcademicYearCode);
     if (current.lastError().isValid()) {
         screenkit::showEngineError(current);
         return;
@@ -285,9 +274,7 @@ void frmClassSubjectTeacherTransfer::LoadAcademicYears()
 
     QList<QPair<QString, int>> years { { yearText(common::gintYearFrom, common::gintYearTo),
         common::gintAcademicYearCode } };
-    QSqlQuery all
-        = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, FromDate "
-                                          "FROM AcademicYearSetup"));
+    QSqlQuery all = setup::ReadAcademicYears();
     if (!screenkit::readRowsOrTell(all, [&] {
             if (IsFollowingYear(all.value(3).toDate(), currentTo))
                 years.append(
@@ -316,12 +303,7 @@ void frmClassSubjectTeacherTransfer::LoadDivisionsCombo(int classCode, QComboBox
         fillSorted(list, divisions);
         return;
     }
-    QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                          "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY ")
-                + common::dialect::nameOrder(QStringLiteral("DivisionName")),
-            { { QStringLiteral("class"), classCode } });
+    QSqlQuery query = DivisionList(classCode, DivisionOrder::Name);
     if (!screenkit::readRowsOrTell(query, [&] {
             divisions.append({ query.value(1).toString(), query.value(0).toInt() });
         }))
@@ -333,9 +315,7 @@ bool frmClassSubjectTeacherTransfer::LoadFromGrid(
     int classCode, int divisionCode, QTableWidget *grid)
 {
     screenkit::resetGrid(grid);
-    QSqlQuery query = common::prepared(QString::fromLatin1(kLoadSet),
-        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
-            { QStringLiteral("year"), common::gintAcademicYearCode } });
+    QSqlQuery query = ReadAllotmentRows({ classCode, divisionCode, common::gintAcademicYearCode });
     int row = 0;
     if (!screenkit::readRowsOrTell(query, [&] {
             screenkit::setCellText(grid, row, colSlNo, QString::number(row + 1));
@@ -483,7 +463,7 @@ void frmClassSubjectTeacherTransfer::cboDivisionTo_Click()
         pickBlank(cboDivisionTo);
         cmdTransfer->setEnabled(false);
     } else if (IsMarkedDivisionText(screenkit::listText(cboDivisionTo))) {
-        platform::MsgBox(QString::fromLatin1(kAlreadyExists));
+        platform::MsgBox(QString::fromLatin1(kAllotmentExists));
         cmdTransfer->setEnabled(false);
     }
 }
@@ -548,14 +528,12 @@ void frmClassSubjectTeacherTransfer::cmdTransfer_Click()
 
 void frmClassSubjectTeacherTransfer::cmdSave_Click()
 {
-    const QList<QPair<QComboBox *, const char *>> required {
-        { cboFromAcademicyear, "Select Academic Year On The 'From' Side" },
-        { cboClassFrom, "Select Class On The 'From' Side" },
-        { cboDivision, "Select Division On The 'From' Side" },
-        { cboAcademicYearTo, "Select Academic Year On The 'To' Side" },
-        { cboClassTo, "Select Class On The 'To' Side" },
-        { cboDivisionTo, "Select Division On The 'To' Side" }
-    };
+    const QList<QPair<QComboBox *, const char *>> required { { cboFromAcademicyear,
+                                                                 screenkit::kSelectFromYear },
+        { cboClassFrom, screenkit::kSelectFromClass },
+        { cboDivision, screenkit::kSelectFromDivision },
+        { cboAcademicYearTo, screenkit::kSelectToYear }, { cboClassTo, screenkit::kSelectToClass },
+        { cboDivisionTo, screenkit::kSelectToDivision } };
     for (const auto &list : required) {
         if (isBlank(list.first)) {
             platform::MsgBox(QString::fromLatin1(list.second));
@@ -564,7 +542,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         }
     }
     if (screenkit::cellText(msgToDetails, 0, colSubject).trimmed().isEmpty()) {
-        platform::MsgBox(QStringLiteral("Record Does Not Exist On The 'To' Side For Copying"));
+        platform::MsgBox(QString::fromLatin1(screenkit::kNothingToCopy));
         return;
     }
 
@@ -594,7 +572,7 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
         if (IsAllotmentMarked(target.storedRows()))
             screenkit::showSaveFailure(outcome.result, QString());
         else
-            platform::MsgBox(QString::fromLatin1(kAlreadyExists));
+            platform::MsgBox(QString::fromLatin1(kAllotmentExists));
         refillToDivisions();
         ClearToGrid();
         cmdTransfer->setEnabled(false);
@@ -604,13 +582,13 @@ void frmClassSubjectTeacherTransfer::cmdSave_Click()
     if (outcome.refusal != AllotmentCopyRefusal::None) {
         platform::MsgBox(outcome.refusal == AllotmentCopyRefusal::NoRight
                 ? outcome.rightRefusal
-                : QString::fromLatin1(kMarksEntered),
+                : QString::fromLatin1(kAllotmentMarked),
             platform::MsgButtons::OK, platform::MsgIcon::Information);
         return;
     }
     const common::DbResult &result = outcome.result;
     if (!result) {
-        screenkit::showSaveFailure(result, QString::fromLatin1(kAlreadyExists));
+        screenkit::showSaveFailure(result, QString::fromLatin1(kAllotmentExists));
         return;
     }
     platform::MsgBox(QStringLiteral("'Classwise Subject-Teacher-Mark Entry' Copied"));

@@ -253,17 +253,20 @@ QString frmMasClassSectionEntry::className(int row) const
 
 // A new row's code on the screen follows the largest code on the screen and
 // in the table; it only ties the row to its divisions until Save, which gives
-// the class its stored code (SaveClasses).
-int frmMasClassSectionEntry::NewClassCode() const
+// the class its stored code (SaveClasses). Nothing after a read of the table
+// that failed, which has been told.
+std::optional<int> frmMasClassSectionEntry::NewClassCode() const
 {
     int highest = 0;
     for (int r = 0; r < msgClassDetails->rowCount(); ++r)
         highest = qMax(highest, classCodeOf(r));
-    QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT max(ClassCode) FROM ClassDivisionMaster"));
-    if (query.next())
-        highest = qMax(highest, query.value(0).toInt());
-    return highest + 1;
+    common::DbResult unread;
+    const std::optional<int> stored = HighestClassCode(&unread);
+    if (!stored) {
+        screenkit::showReadFailure(unread);
+        return std::nullopt;
+    }
+    return qMax(highest, *stored) + 1;
 }
 
 QList<ClassRow> frmMasClassSectionEntry::classRows() const
@@ -514,10 +517,14 @@ bool frmMasClassSectionEntry::Form_KeyPress(QObject *control, QKeyEvent *event)
                 platform::MsgBox(QStringLiteral("You Cannot Create More Than 99 Classes"));
                 return true;
             }
+            // No row is added whose code cannot be given; the editor stays.
+            const std::optional<int> code = NewClassCode();
+            if (!code)
+                return true;
             const int added = addNumberedRow();
             if (classCodeOf(added) == 0)
                 screenkit::setCellText(
-                    msgClassDetails, added, colClassCode, QString::number(NewClassCode()));
+                    msgClassDetails, added, colClassCode, QString::number(*code));
             txtDeleteSlNo_Change();
         }
         MoveControls(msgClassDetails, txtClassName, row + 1, colName);
@@ -676,10 +683,14 @@ void frmMasClassSectionEntry::cmdNew_Click()
 {
     if (!screenkit::AskPrivilege(formName(), QStringLiteral("N")))
         return;
+    screenkit::setCellText(msgClassDetails, 0, colClassCode, QString());
+    // A first row whose code cannot be given leaves the screen as it was.
+    const std::optional<int> code = NewClassCode();
+    if (!code)
+        return;
     setEntryMode(EntryMode::Adding);
     screenkit::setCellText(msgClassDetails, 0, colSNo, QStringLiteral("1"));
-    screenkit::setCellText(msgClassDetails, 0, colClassCode, QString());
-    screenkit::setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
+    screenkit::setCellText(msgClassDetails, 0, colClassCode, QString::number(*code));
     MoveControls(msgClassDetails, txtClassName, 0, colName);
 }
 
@@ -721,8 +732,13 @@ void frmMasClassSectionEntry::cmdDeleteRow_Click()
     screenkit::setCellText(msgClassDetails, row, colOldNoOfDivisions, QStringLiteral("0"));
     // A grid always keeps one row.
     removeRow(row);
-    if (n == 1)
-        screenkit::setCellText(msgClassDetails, 0, colClassCode, QString::number(NewClassCode()));
+    // The empty row left in its place gets no code that cannot be given;
+    // Save gives its class a stored code all the same.
+    if (n == 1) {
+        const std::optional<int> code = NewClassCode();
+        screenkit::setCellText(
+            msgClassDetails, 0, colClassCode, code ? QString::number(*code) : QString());
+    }
     HideControls();
     renumberRows();
     txtDeleteSlNo->clear();

@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 class QFrame;
 class QGroupBox;
 class QHBoxLayout;
@@ -71,7 +73,7 @@ private:
     int currentClassRow() const;
     int classCodeOf(int row) const;
     QString className(int row) const;
-    int NewClassCode() const;
+    std::optional<int> NewClassCode() const;
     QList<classes::ClassRow> classRows() const;
     QStringList classOrders() const;
 

@@ -288,7 +288,7 @@ QString engineMessage(const QSqlError &error)
     const QSqlDatabase main = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
     if (isServerError(error, &state) && isBusy(error))
         return busyMessage(main);
-    if (state == QLatin1String(kPgQueryCanceled))
+    if (isStatementStopped(error))
         return QString::fromLatin1(kStatementStoppedMessage);
     // Its refusal is lost (see statementError); while a restore holds the
     // database that is the reason.
@@ -296,6 +296,12 @@ QString engineMessage(const QSqlError &error)
         return QString::fromLatin1(kRestoreUnderWayMessage);
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+bool isStatementStopped(const QSqlError &error)
+{
+    QString state;
+    return isServerError(error, &state) && state == QLatin1String(kPgQueryCanceled);
 }
 
 bool isEngineRefusal(const QSqlError &error)
@@ -416,6 +422,26 @@ QSqlError statementError(const QSqlQuery &query)
         return error;
     QSqlQuery again(db);
     return again.prepare(query.lastQuery()) ? error : again.lastError();
+}
+
+QString advisoryLockStatement(AdvisoryLock what, const QString &keys)
+{
+    switch (what) {
+    case AdvisoryLock::UntilTransactionEnds:
+        return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(keys);
+    case AdvisoryLock::UntilLetGo:
+        return QStringLiteral("SELECT pg_advisory_lock(%1)").arg(keys);
+    case AdvisoryLock::IfFree:
+        return QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(keys);
+    case AdvisoryLock::LetGo:
+        return QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(keys);
+    }
+    return QString();
+}
+
+QString advisoryLockStatement(AdvisoryLock what, qint64 key)
+{
+    return advisoryLockStatement(what, QString::number(key));
 }
 
 DbResult failed(const QSqlQuery &query)
@@ -1209,7 +1235,8 @@ Transaction::Transaction(QSqlDatabase db, Kind kind)
         // (codes allocated as the largest plus one stay unique). The wait is
         // bounded by lock_timeout, which gives the busy message.
         if (m_active && kind == Kind::Write
-            && !begin.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey))) {
+            && !begin.exec(
+                advisoryLockStatement(AdvisoryLock::UntilTransactionEnds, kWriteLockKey))) {
             const QSqlError error = begin.lastError();
             begin.finish();
             QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));

@@ -52,6 +52,17 @@ inline const char kRestoreUnderWayMessage[]
 // kRestoreLockKey, else kDatabaseBusyMessage.
 QString busyMessage(const QSqlDatabase &db);
 
+// The statement of a server's advisory lock on `keys`: one key of the
+// program's own (kWriteLockKey...), or two separated by a comma.
+enum class AdvisoryLock {
+    UntilTransactionEnds, // waited for, held until the transaction ends
+    UntilLetGo, // waited for, held until let go of or the connection closes
+    IfFree, // taken only while free; the statement's one value says whether
+    LetGo,
+};
+QString advisoryLockStatement(AdvisoryLock what, const QString &keys);
+QString advisoryLockStatement(AdvisoryLock what, qint64 key);
+
 // What a workstation says, once, when the main database file it opened was
 // replaced by another file (a compaction or restore elsewhere).
 inline const char kDatabaseReplacedMessage[]
@@ -171,6 +182,11 @@ bool mainDatabaseGoneTold();
 // the busy timeout (isBusy on a result: one of the busy messages).
 bool isBusy(const QSqlError &error);
 bool isBusy(const DbResult &result);
+
+// A statement the server stopped before it was done: it ran past the time
+// limit set for the login or the database, or was cancelled there
+// (engineMessage tells it as kStatementStoppedMessage).
+bool isStatementStopped(const QSqlError &error);
 
 // A constraint failure: a refused statement (a row still in use, a duplicate
 // key, a parent that no longer exists).

@@ -1,10 +1,7 @@
 #include "common/Leftovers.h"
 
 #include "common/Database.h"
-#include "common/Dialect.h"
 #include "common/ProgramFolder.h"
-#include "security/DumpCheckRules.h"
-#include "security/ServerDumpStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -309,10 +306,6 @@ void RemoveLeftovers(QSqlDatabase db, const QList<RunningCopy> &gone)
     const LiveCopies live = liveCopies(db);
     removeStaged(live);
     removeCompacted(live);
-    if (db.isOpen() && engineOf(db) == Engine::Postgres) {
-        security::server::removeLeftReferenceSchemas(db);
-        security::server::removeLeftSafetyCopies(db);
-    }
 }
 
 } // namespace common

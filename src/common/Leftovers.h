@@ -60,10 +60,8 @@ private:
 //    changed for the presence timeout nor is held by a connection: a
 //    compaction runs only while its copy is alone, and writes the file all
 //    the time it holds it.
-//  - on a server, the scratch schemas of restores' checks whose copy is
-//    gone (see server::removeLeftReferenceSchemas), and the safety copies
-//    of restores cut short, once no restore writes one
-//    (server::removeLeftSafetyCopies).
+// What a restore on a server leaves in the database, and its safety copies
+// cut short, the restore clears itself: the start calls that beside this.
 // Nothing that cannot be removed is reported: a later call tries again.
 void RemoveLeftovers(QSqlDatabase db, const QList<RunningCopy> &gone);
 

@@ -31,6 +31,11 @@ enum class NameComparison {
     // Each by the engine's upper(), the typed name trimmed and the stored ones
     // as they stand, in the statement that counts them.
     EngineUpper,
+    // Each by the engine's upper() and trimmed, the typed name as a save
+    // trims it and the stored ones by the statement's trim(), which takes
+    // only the plain spaces off their ends: a name stored with a space at an
+    // end is one with the name without it.
+    TrimmedEngineUpper,
 };
 
 // Names a screen keeps apart though no key of the database does: within the
@@ -49,9 +54,14 @@ struct KeptApartNames
     // Whether two names are one, by the Trimmed comparison.
     bool same(const QString &name, const QString &other) const;
     // The condition of a statement that a stored name is one with the name
-    // bound as :`parameter` (trimmed by the caller), by the EngineUpper
-    // comparison: "upper(TCNo) = upper(:tc)".
+    // bound as :`parameter` (trimmed by the caller, ComparedName), by the
+    // engine's upper(): "upper(TCNo) = upper(:tc)", "upper(trim(StateName)) =
+    // upper(:name)".
     QString sameInStatement(const QString &parameter) const;
+    // A stored name as the comparison holds it against a typed one, from the
+    // name as it stands, or by the engine's upper() where the comparison
+    // takes it so (a typed name is held as ComparedName takes it).
+    QString storedForm(const QString &name) const;
 };
 
 // A name as the Trimmed comparison takes it.

@@ -92,6 +92,14 @@ bool HasLetter(const QString &text)
         [](uint c) { return QChar::isLetter(c) && !IsHiddenCharacter(c); });
 }
 
+bool PersonNameMayBeSaved(const QString &typed, const std::optional<QString> &stored)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty())
+        return false;
+    return (stored && name == stored->trimmed()) || HasLetter(name);
+}
+
 bool HasHiddenCharacter(const QString &text)
 {
     // By whole characters: the tags and other format characters beyond the

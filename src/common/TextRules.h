@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Which characters a stored text may hold, whatever box or file it came
 // from; the text boxes' guard (screenkit/Widgets) and the name searches
 // (common/Dialect) follow them.
@@ -61,5 +63,13 @@ bool IsApostrophe(char32_t c);
 // Whether a text holds a letter (of any script, the fillers that draw
 // nothing excepted): a name without one shows as nothing or as no name.
 bool HasLetter(const QString &text);
+
+// Whether the Student and Teacher Masters save a person's name as typed:
+// not blank, and with a letter (HasLetter) when the clerk typed it. `stored`
+// is the name the record holds (none for a new one): a name an earlier
+// build saved without a letter, which a restore keeps, is saved again while
+// the clerk leaves it as it stands (typed again alike, trimmed as a save
+// trims it, it is not changed), and judged once it is changed.
+bool PersonNameMayBeSaved(const QString &typed, const std::optional<QString> &stored);
 
 } // namespace common

@@ -531,15 +531,35 @@ DbResult ReleaseGoneHolder(QSqlDatabase db, const QString &screen)
         if (!read)
             return read;
     }
-    for (const RunningCopy &holder : std::as_const(gone))
-        if (!run(db,
-                QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen "
-                               "AND Workstation = :ws AND ProcessId = :pid"),
-                { { QStringLiteral(":screen"), screen },
-                    { QStringLiteral(":ws"), holder.workstation },
-                    { QStringLiteral(":pid"), holder.processId } },
-                &result))
+    for (const RunningCopy &holder : std::as_const(gone)) {
+        result = LetGoOfScreen(db, screen, holder);
+        if (!result)
             return result;
+    }
+    return result;
+}
+
+DbResult HoldScreen(QSqlDatabase db, const QString &screen)
+{
+    QVariantMap values = thisCopy();
+    values.insert(QStringLiteral(":screen"), screen);
+    DbResult result;
+    run(db,
+        QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
+                       "VALUES (:screen, :ws, :pid)"),
+        values, &result);
+    return result;
+}
+
+DbResult LetGoOfScreen(QSqlDatabase db, const QString &screen, const RunningCopy &copy)
+{
+    DbResult result;
+    run(db,
+        QStringLiteral("DELETE FROM ScreenStatus WHERE Screen = :screen "
+                       "AND Workstation = :ws AND ProcessId = :pid"),
+        { { QStringLiteral(":screen"), screen }, { QStringLiteral(":ws"), copy.workstation },
+            { QStringLiteral(":pid"), copy.processId } },
+        &result);
     return result;
 }
 

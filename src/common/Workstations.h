@@ -109,10 +109,20 @@ DbResult EndPresence(QSqlDatabase db);
 // ended is no other copy; one of another machine of the same host name is.
 std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error = nullptr);
 
+// What the work that replaces the whole database (compaction, restore) says
+// while other workstations are present; %1: their names.
+inline const char kStillOpenMessage[] = "Scorelens Is Still Open On These Workstations: %1\n"
+                                        "Close It There And Try Again.";
+
 // Inside the caller's write transaction: frees the registration of `screen`
 // when its holder is another copy without a presence row that this copy
 // judges live, so that this copy can register it. A screen held by a live
 // copy, or by this one, stays held.
 DbResult ReleaseGoneHolder(QSqlDatabase db, const QString &screen);
+
+// Inside the caller's write transaction: this copy registers `screen` as
+// held by it, or the registration of `screen` that `copy` holds goes.
+DbResult HoldScreen(QSqlDatabase db, const QString &screen);
+DbResult LetGoOfScreen(QSqlDatabase db, const QString &screen, const RunningCopy &copy);
 
 } // namespace common

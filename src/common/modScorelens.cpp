@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -177,6 +178,34 @@ bool RefreshAcademicYear(QString *error)
     return true;
 }
 
+QSqlQuery ReadLastWorkingDay()
+{
+    QSqlQuery query(gobjConnection());
+    common::dialect::readOnce(query);
+    query.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate"));
+    return query;
+}
+
+QSqlQuery ReadLastWorkingDay(const QDate &from, const QDate &to)
+{
+    QSqlQuery query(gobjConnection());
+    common::dialect::readOnce(query);
+    query.prepare(QStringLiteral("SELECT MAX(ApplicationDate) AS LastDate FROM ApplicationDate "
+                                 "WHERE ApplicationDate BETWEEN :from AND :to"));
+    query.bindValue(QStringLiteral(":from"), common::StoredDate(from));
+    query.bindValue(QStringLiteral(":to"), common::StoredDate(to));
+    query.exec();
+    return query;
+}
+
+QSqlQuery ReadAnyLogin()
+{
+    QSqlQuery query(gobjConnection());
+    common::dialect::readOnce(query);
+    query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"));
+    return query;
+}
+
 bool LoadApplicationDate(int academicYearCode, QString *error)
 {
     QSqlQuery query(gobjConnection());
@@ -193,12 +222,8 @@ bool LoadApplicationDate(int academicYearCode, QString *error)
     }
     query.finish();
 
-    QSqlQuery last(gobjConnection());
-    last.prepare(QStringLiteral("SELECT MAX(ApplicationDate) AS LastDate FROM ApplicationDate "
-                                "WHERE ApplicationDate BETWEEN :from AND :to"));
-    last.bindValue(QStringLiteral(":from"), common::StoredDate(from));
-    last.bindValue(QStringLiteral(":to"), common::StoredDate(to));
-    if (!last.exec())
+    QSqlQuery last = ReadLastWorkingDay(from, to);
+    if (last.lastError().isValid())
         return fail(last, error);
     if (last.next() && !last.value(0).isNull()) {
         gdtApplicationDate = common::DayOf(last.value(0));
@@ -280,10 +305,9 @@ bool LoadSchoolDetails(QString *error)
 
 bool CheckPrivilege(const QString &formName, const QString &letter)
 {
-    QSqlQuery logins(gobjConnection());
-    common::dialect::readOnce(logins);
+    QSqlQuery logins = ReadAnyLogin();
     // A database error counts as a refusal: a right is never granted by a failure.
-    if (!logins.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"))) {
+    if (logins.lastError().isValid()) {
         gstrPrivilegeMessage = common::engineMessage(logins.lastError());
         return false;
     }
@@ -304,7 +328,14 @@ bool CheckPrivilege(const QString &formName, const QString &letter)
     }
     if (rights.next())
         return true;
+    const QString refusal = PrivilegeRefusal(letter);
+    if (!refusal.isEmpty())
+        gstrPrivilegeMessage = refusal;
+    return false;
+}
 
+QString PrivilegeRefusal(const QString &letter)
+{
     static const struct
     {
         const char *letter;
@@ -321,13 +352,10 @@ bool CheckPrivilege(const QString &formName, const QString &letter)
         { "R", "You Have No Privilege To Restore Database" },
         { "C", "You Have No Privilege To Change" },
     };
-    for (const auto &refusal : refusals) {
-        if (letter == QLatin1String(refusal.letter)) {
-            gstrPrivilegeMessage = QString::fromLatin1(refusal.text);
-            break;
-        }
-    }
-    return false;
+    for (const auto &refusal : refusals)
+        if (letter == QLatin1String(refusal.letter))
+            return QString::fromLatin1(refusal.text);
+    return QString();
 }
 
 std::optional<int> GenerateCode(
@@ -397,12 +425,18 @@ QString PlainNumber(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString OwnTempFolderPath()
+{
+    return QDir(common::ProgramPath(QStringLiteral("Temp")))
+        .filePath(common::WorkstationFolderName());
+}
+
 bool CreateTempFolder(QString *error)
 {
     // Several copies of the program share the program folder: each works in
     // a folder of its own under Temp and never touches the others'.
     const QString root = common::ProgramPath(QStringLiteral("Temp"));
-    gstrTempFolder = QDir(root).filePath(common::WorkstationFolderName());
+    gstrTempFolder = OwnTempFolderPath();
     QDir dir(gstrTempFolder);
     // A folder of this name was left by a copy that had this process id.
     if (dir.exists() && !dir.removeRecursively()) {

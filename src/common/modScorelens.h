@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -96,11 +97,26 @@ bool LoadOptionFlags(QString *error = nullptr);
 bool LoadSchoolMaster(QString *error = nullptr);
 bool LoadSchoolDetails(QString *error = nullptr);
 
+// Reads the loaders share with the sign-in and the working-date screens, on
+// the main connection, each as it ran: an engine error stays on the query.
+
+// The last day opened in the working-date calendar (one row, NULL while none
+// is); with a span, the last one from `from` to `to`, both included.
+QSqlQuery ReadLastWorkingDay();
+QSqlQuery ReadLastWorkingDay(const QDate &from, const QDate &to);
+
+// A row while any login is stored; while none is, a new installation's
+// sign-in lets anyone in, holding every right.
+QSqlQuery ReadAnyLogin();
+
 // ---- Privileges -----------------------------------------------------------
 
 // Whether the logged-in user holds `letter` on the screen `formName`; always
 // true while no login exists. Sets gstrPrivilegeMessage on a refusal.
 bool CheckPrivilege(const QString &formName, const QString &letter);
+// What CheckPrivilege says when a right of `letter` is refused (empty for a
+// letter it has no words of its own for).
+QString PrivilegeRefusal(const QString &letter);
 
 // ---- Codes --------------------------------------------------------------
 
@@ -135,9 +151,13 @@ inline const char kMasterDataDeleted[]
 
 // ---- Temporary folder and embedded resources --------------------------------
 
-// Makes this running copy's own folder Temp/<workstation>-<pid> new and sets
-// gstrTempFolder to it. Other copies' folders stay, except those this
-// workstation's copies left when they ended without their Close.
+// This running copy's own folder, Temp/<workstation>-<pid> in the program
+// folder: what the copy writes there goes with it, at its Close or, when it
+// was killed, at the next start.
+QString OwnTempFolderPath();
+// Makes this running copy's own folder new and sets gstrTempFolder to it.
+// Other copies' folders stay, except those this workstation's copies left
+// when they ended without their Close.
 bool CreateTempFolder(QString *error = nullptr);
 bool ExtractResourceFile(
     int number, const QString &folder, const QString &extension, QString *error = nullptr);

@@ -1,6 +1,6 @@
 #include "marks/MarkLists.h"
 
-#include "common/Sql.h"
+#include "masters/MasterListQueries.h"
 #include "screenkit/Lists.h"
 
 #include <QComboBox>
@@ -8,18 +8,9 @@
 
 namespace marks {
 
-namespace {
-
-void fill(QComboBox *box, const QString &sql, const QVariantMap &values = {})
-{
-    screenkit::fillList(box, common::prepared(sql, values), true);
-}
-
-} // namespace
-
 void LoadExamList(QComboBox *box)
 {
-    fill(box, QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
+    screenkit::fillList(box, masters::ExamList(), true);
     // Without any exam not even the blank entry is offered.
     if (box->count() == 1) {
         const QSignalBlocker blocker(box);

@@ -66,7 +66,7 @@ std::optional<QString> TypedMarkRefusal(
     if (mark <= 0)
         return std::nullopt;
     if (IsAbsent(presence))
-        return QStringLiteral("Mark Entry Is Not Allowed When A Student Is Absent");
+        return QString::fromLatin1(kAbsentMark);
     if (maximum < mark)
         return QStringLiteral("Entered Mark Should Not Exceed Maximum Allowed Mark : ")
             + maximumText;
@@ -79,16 +79,14 @@ std::optional<GridRefusal> CheckMarkSet(const QList<MarkRow> &rows)
         const MarkRow &row = rows.at(r);
         if (!common::IsBlank(row.name) && common::LeadingNumber(row.mark) != 0
             && IsAbsent(row.presence))
-            return GridRefusal {
-                QStringLiteral("Mark Entry Is Not Allowed When A Student Is Absent"), r, 2
-            };
+            return GridRefusal { QString::fromLatin1(kAbsentMark), r, 2 };
     }
     for (int r = 0; r < rows.size(); ++r) {
         const MarkRow &row = rows.at(r);
         if (common::IsBlank(row.name))
             continue;
         if (common::IsBlank(row.presence))
-            return GridRefusal { QStringLiteral("Select Present/Absent"), r, 3 };
+            return GridRefusal { QString::fromLatin1(kSelectPresence), r, 3 };
         if (common::IsBlank(row.mark))
             return GridRefusal { QStringLiteral("Enter Mark"), r, 2 };
     }

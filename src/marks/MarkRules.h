@@ -52,6 +52,11 @@ std::optional<QString> TypedMarkRefusal(
 // then per row present/absent chosen and a mark entered. Column 2 is the
 // mark, 3 present/absent.
 std::optional<GridRefusal> CheckMarkSet(const QList<MarkRow> &rows);
+// What the mark entry says of a row whose present/absent is not chosen, and
+// of a mark given to an absent student, at the check before a save as in the
+// grid's editor.
+inline constexpr char kSelectPresence[] = "Select Present/Absent";
+inline constexpr char kAbsentMark[] = "Mark Entry Is Not Allowed When A Student Is Absent";
 
 // ---- Grade bands ------------------------------------------------------------------
 

@@ -8,11 +8,13 @@
 #include "marks/MarkLists.h"
 #include "marks/MarkRules.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/GridScreen.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
+#include "setup/AcademicYearStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +38,6 @@ using namespace classes;
 namespace {
 
 const char kCaption[] = "Classwise Rank - Grade Setup -  Copy";
-const char kSelectToYear[] = "Select Academic Year On The 'To' Side";
 const char kBandsExist[] = "Classwise Rank-Grade Setup' Already Exists For This Division";
 
 const char kSourceBands[] = "SELECT TotalAverage, SubjectAverage, Grade FROM RankMaster "
@@ -275,9 +276,7 @@ void frmClassRankTransferSetup::Form_Activate()
 
 void frmClassRankTransferSetup::LoadAcademicYears()
 {
-    QSqlQuery current = common::prepared(QStringLiteral("SELECT ToDate FROM AcademicYearSetup "
-                                                        "WHERE AcademicYearCode = :year"),
-        { { QStringLiteral("year"), common::gintAcademicYearCode } });
+    QSqlQuery current = setup::ReadYearEnd(common::gintAcademicYearCode);
     QDate currentEnd;
     if (current.lastError().isValid())
         screenkit::showEngineError(current);
@@ -289,8 +288,7 @@ void frmClassRankTransferSetup::LoadAcademicYears()
     cboToAcademicYear->addItem(QStringLiteral(" "), 0);
     cboToAcademicYear->addItem(
         yearText(common::gintYearFrom, common::gintYearTo), common::gintAcademicYearCode);
-    QSqlQuery years = common::prepared(QStringLiteral("SELECT AcademicYearCode, YearFrom, YearTo, "
-                                                      "FromDate FROM AcademicYearSetup"));
+    QSqlQuery years = setup::ReadAcademicYears();
     QList<QPair<QString, QVariant>> following;
     // Cut short, the list would leave out a year it may copy to.
     if (screenkit::readRowsOrTell(years, [&] {
@@ -324,7 +322,7 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
 {
     const bool target = divisionList == lstDivision;
     if (target && !IsChosen(cboToAcademicYear)) {
-        platform::MsgBox(QString::fromLatin1(kSelectToYear));
+        platform::MsgBox(QString::fromLatin1(screenkit::kSelectToYear));
         cboToAcademicYear->setFocus();
         return;
     }
@@ -597,17 +595,16 @@ void frmClassRankTransferSetup::cmdSave_Click()
         bool chosen;
         const char *message;
     } checks[] = {
-        { cboFromAcademicyear, IsChosen(cboFromAcademicyear),
-            "Select Academic Year On The 'From' Side" },
+        { cboFromAcademicyear, IsChosen(cboFromAcademicyear), screenkit::kSelectFromYear },
         { dbcExamFrom, IsChosen(dbcExamFrom), "Select Exam Name On The 'From' Side" },
-        { cboFromClass, IsChosen(cboFromClass), "Select Class On The 'From' Side" },
-        { cboFromDivision, IsChosen(cboFromDivision), "Select Division On The 'From' Side" },
-        { cboToAcademicYear, IsChosen(cboToAcademicYear), kSelectToYear },
+        { cboFromClass, IsChosen(cboFromClass), screenkit::kSelectFromClass },
+        { cboFromDivision, IsChosen(cboFromDivision), screenkit::kSelectFromDivision },
+        { cboToAcademicYear, IsChosen(cboToAcademicYear), screenkit::kSelectToYear },
         { dbcExamTo, IsChosen(dbcExamTo), "Select Exam Name On The 'To' Side" },
-        { cboToClass, IsChosen(cboToClass), "Select Class On The 'To' Side" },
+        { cboToClass, IsChosen(cboToClass), screenkit::kSelectToClass },
         { lstDivision, anyTicked(), "Select Division(s) On The 'To' Side" },
         { nullptr, !screenkit::cellText(msgToDetails, 0, 1).trimmed().isEmpty(),
-            "Record Does Not Exist On The 'To' Side For Copying" },
+            screenkit::kNothingToCopy },
     };
     for (const auto &check : checks) {
         if (check.chosen)

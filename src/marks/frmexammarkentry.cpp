@@ -1,5 +1,6 @@
 #include "marks/frmexammarkentry.h"
 
+#include "classes/AllotmentStore.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
@@ -12,6 +13,7 @@
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
+#include "students/StudentStore.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -32,6 +34,8 @@
 
 namespace marks {
 
+using namespace classes;
+
 namespace {
 
 const char kCaption[] = "Classwise Mark Entry";
@@ -39,7 +43,6 @@ const char kExitCaption[] = "Marks Entry";
 const char kNoAdmission[] = "Student Admission Entry Is Not Made For The Selected Class-Division";
 const char kNoAllotment[]
     = "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Selected Class-Division";
-const char kAbsentMark[] = "Mark Entry Is Not Allowed When A Student Is Absent";
 
 const char kStudentList[]
     = "SELECT a.StudentCode, trim(b.StudentName) || '(' || b.OptionalAdmissionNo || ')' "
@@ -51,10 +54,6 @@ const char kSubjectList[]
     = "SELECT a.SubjectCode, b.SubjectName FROM ClassSubjectTeacher a JOIN SubjectMaster b "
       "ON a.SubjectCode = b.SubjectCode WHERE a.ClassCode = :class "
       "AND a.DivisionCode = :division AND a.AcademicYearCode = :year ORDER BY %1";
-const char kAnyStudent[] = "SELECT count(*) FROM StudentClassDivision WHERE ClassCode = :class "
-                           "AND DivisionCode = :division AND AcademicYearCode = :year";
-const char kAnySubject[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE ClassCode = :class "
-                           "AND DivisionCode = :division AND AcademicYearCode = :year";
 const double kHighestMark = 999.99;
 
 QString present()
@@ -744,7 +743,7 @@ void frmexammarkentry::cboPresentAbsent_Click()
 {
     const QString text = cboPresentAbsent->currentText();
     if (text.trimmed().isEmpty()) {
-        platform::MsgBox(QStringLiteral("Select Present/Absent"));
+        platform::MsgBox(QString::fromLatin1(kSelectPresence));
         return;
     }
     setCell(msgDetails->currentRow(), colPresence, text);
@@ -989,19 +988,18 @@ void frmexammarkentry::cmdSave_Click()
     if (selectionRefused())
         return;
 
-    const QVariantMap division { { QStringLiteral("class"), ChosenCode(cboClass) },
-        { QStringLiteral("division"), ChosenCode(cboDivision) },
-        { QStringLiteral("year"), common::gintAcademicYearCode } };
+    const classes::AllotmentSet division { ChosenCode(cboClass), ChosenCode(cboDivision),
+        common::gintAcademicYearCode };
     common::DbResult readError;
-    const auto students = common::countRows(QString::fromLatin1(kAnyStudent), division, &readError);
-    const auto subjects = students
-        ? common::countRows(QString::fromLatin1(kAnySubject), division, &readError)
-        : std::nullopt;
-    if (!students || !subjects) {
+    const auto placed = students::CountDivisionStudents(
+        division.academicYear, division.classCode, division.divisionCode, &readError);
+    const auto subjects
+        = placed ? classes::CountAllottedSubjects(division, &readError) : std::nullopt;
+    if (!placed || !subjects) {
         platform::MsgBox(readError.error(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return;
     }
-    if (*students == 0) {
+    if (*placed == 0) {
         const QSignalBlocker blocker(dbcStudent);
         ChooseBlank(dbcStudent);
         platform::MsgBox(QString::fromLatin1(kNoAdmission));
@@ -1037,8 +1035,8 @@ void frmexammarkentry::cmdSave_Click()
         = SaveMarkSet(common::gobjConnection(), key, named, editing, common::gintUserCode, m_shown);
     const common::DbResult &result = save.result;
     if (result && save.refusal) {
-        const AllotmentRefusal &stale = *save.refusal;
-        if (stale.kind == AllotmentRefusal::Kind::NotAllotted) {
+        const marks::AllotmentRefusal &stale = *save.refusal;
+        if (stale.kind == marks::AllotmentRefusal::Kind::NotAllotted) {
             platform::MsgBox(QString::fromLatin1(kNoAllotment));
             return;
         }

@@ -9,8 +9,9 @@ namespace {
 const char kList[] = "SELECT BloodGroupCode, BloodGroupName AS \"Blood Group Name\" "
                      "FROM BloodGroupMaster WHERE %1 "
                      "AND BloodGroupCode > 0 ORDER BY %2";
+// The name's condition is the masters' rule (kBloodGroupNamesApart).
 const char kDuplicate[] = "SELECT count(*) FROM BloodGroupMaster "
-                          "WHERE upper(trim(BloodGroupName)) = :name AND BloodGroupCode <> :code";
+                          "WHERE %1 AND BloodGroupCode <> :code";
 const char kInsert[] = "INSERT INTO BloodGroupMaster (BloodGroupCode, BloodGroupName, UserCode) "
                        "VALUES (:code, :name, :user)";
 const char kUpdate[] = "UPDATE BloodGroupMaster SET BloodGroupName = :name, UserCode = :user "
@@ -38,7 +39,7 @@ screenkit::SingleNameMaster::Description description()
     d.fieldMaxWidth = 100;
     d.columns = { { 0 }, { 3720 } };
     d.emptyMessage = QString::fromLatin1(masters::kBloodGroupNameRequired.refusal);
-    d.duplicateMessage = QStringLiteral("Blood Group Name Already Exists");
+    d.namesApart = &masters::kBloodGroupNamesApart;
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Blood Group ?");
     d.saveRefusal = screenkit::SaveRefusal::FixedText;
     d.messageBeforeResetOnDelete = true;

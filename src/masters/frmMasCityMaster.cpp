@@ -3,6 +3,7 @@
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "masters/MasterRules.h"
 #include "platform/MessageService.h"
 #include "screenkit/Lists.h"
@@ -17,15 +18,14 @@ namespace masters {
 
 namespace {
 
-const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY ";
 // A city whose state row is missing is left out by the join.
 const char kList[] = "SELECT B.StateName AS \"State Name\", A.CityName AS \"City Name\", "
                      "A.CityCode, A.StateCode FROM StateMaster B, CityMaster A "
                      "WHERE %1 "
                      "AND A.StateCode = B.StateCode AND A.CityCode > 0 ";
 const char kListState[] = "AND A.StateCode = :state ";
-const char kDuplicate[] = "SELECT count(*) FROM CityMaster WHERE upper(trim(CityName)) = :name "
+// The name's condition is the masters' rule (kCityNamesApart).
+const char kDuplicate[] = "SELECT count(*) FROM CityMaster WHERE %1 "
                           "AND StateCode = :state AND CityCode <> :code";
 const char kInsert[] = "INSERT INTO CityMaster (CityCode, StateCode, CityName, UserCode) "
                        "VALUES (:code, :state, :name, :user)";
@@ -71,10 +71,7 @@ frmMasCityMaster::frmMasCityMaster(QWidget *parent)
 
 void frmMasCityMaster::LoadState()
 {
-    screenkit::fillList(dbcStateName,
-        common::prepared(
-            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
-        true);
+    screenkit::fillList(dbcStateName, masters::StateList(), true);
 }
 
 QSqlQuery frmMasCityMaster::listQuery(const QString &searchText)
@@ -104,10 +101,12 @@ bool frmMasCityMaster::checkEntry()
     if (!requireChoice(dbcStateName, QStringLiteral("Select State"))
         || !requireText(txtCityName, QString::fromLatin1(masters::kCityNameRequired.refusal)))
         return false;
-    return isUnique(QString::fromLatin1(kDuplicate),
-        { { "name", txtCityName->text().trimmed().toUpper() },
+    const common::KeptApartNames &apart = masters::kCityNamesApart;
+    return isUnique(
+        QString::fromLatin1(kDuplicate).arg(apart.sameInStatement(QStringLiteral("name"))),
+        { { "name", common::ComparedName(txtCityName->text()) },
             { "state", screenkit::boundCode(dbcStateName) }, { "code", pickedCode() } },
-        QStringLiteral("City Name Already Exists For The Selected State Name"), txtCityName);
+        QString::fromLatin1(apart.refusal), txtCityName);
 }
 
 common::DbResult frmMasCityMaster::writeEntry(bool editing)

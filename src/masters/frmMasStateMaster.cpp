@@ -9,8 +9,8 @@ namespace {
 const char kList[] = "SELECT StateName AS \"State Name\", StateCode FROM StateMaster "
                      "WHERE %1 AND StateCode > 0 "
                      "ORDER BY %2";
-const char kDuplicate[] = "SELECT count(*) FROM StateMaster "
-                          "WHERE upper(trim(StateName)) = :name AND StateCode <> :code";
+// The name's condition is the masters' rule (kStateNamesApart).
+const char kDuplicate[] = "SELECT count(*) FROM StateMaster WHERE %1 AND StateCode <> :code";
 const char kInsert[] = "INSERT INTO StateMaster (StateCode, StateName, UserCode) "
                        "VALUES (:code, :name, :user)";
 const char kUpdate[] = "UPDATE StateMaster SET StateName = :name, UserCode = :user "
@@ -37,7 +37,7 @@ screenkit::SingleNameMaster::Description description()
     d.keys = common::KeyFilter::Alpha;
     d.columns = { { 3750 }, { 0 } };
     d.emptyMessage = QString::fromLatin1(masters::kStateNameRequired.refusal);
-    d.duplicateMessage = QStringLiteral("State Name Already Exists");
+    d.namesApart = &masters::kStateNamesApart;
     d.pickQuestion = QStringLiteral("Do You Want To Edit/Delete ? ");
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This State Name ?");
     d.saveRefusal = screenkit::SaveRefusal::FixedText;

@@ -12,11 +12,12 @@ namespace {
 const char kList[] = "SELECT SalutationName AS \"Salutation Name\", SalutationCode "
                      "FROM SalutationMaster WHERE %1 "
                      "ORDER BY %2";
-// In Edit the rows named like the picked salutation are not counted; in New
+// The name's condition is the masters' rule (kSalutationNamesApart). In
+// Edit the rows named like the picked salutation are not counted; in New
 // every row with that name is.
 const char kDuplicate[] = "SELECT count(*) FROM SalutationMaster "
-                          "WHERE upper(SalutationName) = :name "
-                          "AND (:editing = 0 OR upper(SalutationName) <> :picked)";
+                          "WHERE %1 "
+                          "AND (:editing = 0 OR upper(SalutationName) <> upper(:picked))";
 const char kInsert[] = "INSERT INTO SalutationMaster (SalutationCode, SalutationName, UserCode) "
                        "VALUES (:code, :name, :user)";
 const char kUpdate[] = "UPDATE SalutationMaster SET SalutationName = :name "
@@ -43,7 +44,7 @@ screenkit::SingleNameMaster::Description description()
     d.fieldMaxWidth = 100;
     d.columns = { { 3700 }, { 0 } };
     d.emptyMessage = QString::fromLatin1(masters::kSalutationNameRequired.refusal);
-    d.duplicateMessage = QStringLiteral("Salutation Name Already Exists");
+    d.namesApart = &masters::kSalutationNamesApart;
     d.deleteQuestion = QStringLiteral("Do You Want To Delete This Salutation Name ?");
     d.saveRefusal = screenkit::SaveRefusal::EngineText;
     // The user who created the salutation stays on it.
@@ -67,7 +68,7 @@ void frmSalutationMaster::showPicked(int row)
 
 QVariantMap frmSalutationMaster::duplicateValues() const
 {
-    return { { "editing", isEditing() ? 1 : 0 }, { "picked", m_pickedName.toUpper() } };
+    return { { "editing", isEditing() ? 1 : 0 }, { "picked", m_pickedName } };
 }
 
 } // namespace masters

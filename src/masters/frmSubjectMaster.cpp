@@ -18,10 +18,10 @@ const char kList[] = "SELECT SubjectName AS \"Subject Name\", SubjectShortName A
                      "SubjectCode FROM SubjectMaster "
                      "WHERE %1 "
                      "ORDER BY ";
-// A name is compared with names and a short name with short names.
+// A name is compared with names and a short name with short names, each by
+// the masters' rule (kSubjectNamesApart, kSubjectShortNamesApart).
 const char kDuplicate[] = "SELECT count(*) FROM SubjectMaster "
-                          "WHERE (upper(SubjectName) = :name OR upper(SubjectShortName) = :short) "
-                          "AND SubjectCode <> :code";
+                          "WHERE (%1 OR %2) AND SubjectCode <> :code";
 const char kInsert[] = "INSERT INTO SubjectMaster (SubjectCode, SubjectName, SubjectShortName, "
                        "UserCode) VALUES (:code, :name, :short, :user)";
 // The user who created the subject stays on it.
@@ -79,10 +79,13 @@ bool frmSubjectMaster::checkEntry()
         return false;
     txtSubjectShort->setText(txtSubjectShort->text().remove(QLatin1Char(' ')));
     // The focus stays where it was.
-    return isUnique(QString::fromLatin1(kDuplicate),
-        { { "name", txtSubjectName->text().trimmed().toUpper() },
-            { "short", txtSubjectShort->text().toUpper() }, { "code", pickedCode() } },
-        QStringLiteral("Subject Name/Short Name Already Exists"), nullptr);
+    return isUnique(
+        QString::fromLatin1(kDuplicate)
+            .arg(masters::kSubjectNamesApart.sameInStatement(QStringLiteral("name")),
+                masters::kSubjectShortNamesApart.sameInStatement(QStringLiteral("short"))),
+        { { "name", common::ComparedName(txtSubjectName->text()) },
+            { "short", common::ComparedName(txtSubjectShort->text()) }, { "code", pickedCode() } },
+        QString::fromLatin1(masters::kSubjectNamesApart.refusal), nullptr);
 }
 
 common::DbResult frmSubjectMaster::writeEntry(bool editing)

@@ -4,6 +4,7 @@
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "masters/MasterRules.h"
 #include "platform/MessageService.h"
 #include "screenkit/DateField.h"
@@ -33,22 +34,18 @@ namespace {
 
 const char kSalutations[] = "SELECT SalutationCode, SalutationName FROM SalutationMaster "
                             "ORDER BY ";
-const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY ";
-const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
-const char kBloodGroups[] = "SELECT BloodGroupCode, BloodGroupName FROM BloodGroupMaster "
-                            "WHERE BloodGroupCode > 0 ORDER BY ";
 const char kTeacher[] = "SELECT a.*, b.CityName, c.BloodGroupName, d.StateName "
                         "FROM TeacherMaster a "
                         "LEFT JOIN CityMaster b ON a.CityCode = b.CityCode "
                         "LEFT JOIN StateMaster d ON b.StateCode = d.StateCode "
                         "LEFT JOIN BloodGroupMaster c ON a.BloodGroupCode = c.BloodGroupCode "
                         "WHERE a.TeacherCode = :code";
+// The names' conditions are the masters' rules (kTeacherNamesApart,
+// kTeacherShortNamesApart).
 const char kDuplicateName[] = "SELECT count(*) FROM TeacherMaster "
-                              "WHERE upper(TeacherName) = :name AND TeacherCode <> :code";
+                              "WHERE %1 AND TeacherCode <> :code";
 const char kDuplicateShort[] = "SELECT count(*) FROM TeacherMaster "
-                               "WHERE TeacherCode <> :code AND upper(TeacherShortName) = :short";
+                               "WHERE TeacherCode <> :code AND %1";
 const char kInsert[]
     = "INSERT INTO TeacherMaster (TeacherCode, SalutationCode, TeacherName, TeacherShortName, DOB, "
       "MaritalStatus, WeddingDate, JoiningDate, FHName, Address1, Address2, CityCode, PinCode, "
@@ -322,28 +319,18 @@ void frmTeacherMaster::LoadSalutation()
 
 void frmTeacherMaster::LoadState()
 {
-    screenkit::fillList(dbcStateName,
-        common::prepared(
-            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
-        true);
+    screenkit::fillList(dbcStateName, masters::StateList(), true);
     LoadCity();
 }
 
 void frmTeacherMaster::LoadCity()
 {
-    screenkit::fillList(dbcCityName,
-        common::prepared(
-            QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-            { { "state", screenkit::boundCode(dbcStateName) } }),
-        false);
+    screenkit::fillList(dbcCityName, masters::CityList(screenkit::boundCode(dbcStateName)), false);
 }
 
 void frmTeacherMaster::LoadBloodGroup()
 {
-    screenkit::fillList(dbcBloodGroup,
-        common::prepared(QString::fromLatin1(kBloodGroups)
-            + common::dialect::nameOrder(QStringLiteral("BloodGroupName"))),
-        true);
+    screenkit::fillList(dbcBloodGroup, masters::BloodGroupList(), true);
 }
 
 // ---- The handlers ------------------------------------------------------------------
@@ -460,7 +447,8 @@ bool frmTeacherMaster::eventFilter(QObject *watched, QEvent *event)
 bool frmTeacherMaster::checkEntry()
 {
     if (!requireChoice(cboPrefix, QStringLiteral("Select Salutation"))
-        || !requireName(txtTeacherName, QString::fromLatin1(masters::kTeacherNameRequired.refusal))
+        || !requireName(txtTeacherName, QString::fromLatin1(masters::kTeacherNameRequired.refusal),
+            isEditing() ? std::optional<QString>(m_storedName) : std::nullopt)
         || !requireText(
             txtTeacherShortName, QString::fromLatin1(masters::kTeacherShortNameRequired.refusal)))
         return false;
@@ -473,18 +461,22 @@ bool frmTeacherMaster::checkEntry()
             QStringLiteral("'Wedding Date' Should Be Greater Than 'Date Of Birth'"), false))
         return false;
 
-    if (!isUnique(QString::fromLatin1(kDuplicateName),
-            { { "name", txtTeacherName->text().trimmed().toUpper() },
+    const common::KeptApartNames &names = masters::kTeacherNamesApart;
+    const common::KeptApartNames &shortNames = masters::kTeacherShortNamesApart;
+    if (!isUnique(
+            QString::fromLatin1(kDuplicateName).arg(names.sameInStatement(QStringLiteral("name"))),
+            { { "name", common::ComparedName(txtTeacherName->text()) },
                 { "code", intOldTeacherCode } },
-            QStringLiteral("Teacher Name Already Exists"), txtTeacherName,
+            QString::fromLatin1(names.refusal), txtTeacherName,
             QStringLiteral("TeacherMaster_TeacherName")))
         return false;
     if (!isEditing())
         intOldTeacherCode = 0;
-    return isUnique(QString::fromLatin1(kDuplicateShort),
+    return isUnique(QString::fromLatin1(kDuplicateShort)
+                        .arg(shortNames.sameInStatement(QStringLiteral("short"))),
         { { "code", intOldTeacherCode },
-            { "short", txtTeacherShortName->text().trimmed().toUpper() } },
-        QStringLiteral("Teacher Short Name Already Exists"), txtTeacherShortName,
+            { "short", common::ComparedName(txtTeacherShortName->text()) } },
+        QString::fromLatin1(shortNames.refusal), txtTeacherShortName,
         QStringLiteral("TeacherMaster_TeacherShortName"));
 }
 
@@ -530,6 +522,7 @@ common::DbResult frmTeacherMaster::deleteEntry()
 void frmTeacherMaster::afterCancel()
 {
     intOldTeacherCode = 0;
+    m_storedName.clear();
     setPickedDate(chkDOB, dtpDOB, QDate());
     setPickedDate(chkJoining, dtpJoining, QDate());
     optSingle->setChecked(true);
@@ -558,7 +551,8 @@ void frmTeacherMaster::LoadData()
         ? -1
         : cboPrefix->findData(field("SalutationCode").toInt());
     cboPrefix->setCurrentIndex(salutation >= 0 ? salutation : 0);
-    txtTeacherName->setText(field("TeacherName").toString());
+    m_storedName = field("TeacherName").toString();
+    txtTeacherName->setText(m_storedName);
     txtTeacherShortName->setText(field("TeacherShortName").toString());
     txtFHName->setText(field("FHName").toString());
     txtAddress1->setText(field("Address1").toString());

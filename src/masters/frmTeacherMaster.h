@@ -63,6 +63,10 @@ private:
     void connectHandlers();
     QWidget *makePicker(const QString &name, QCheckBox **check, QDateEdit **picker);
 
+    // The name of the teacher shown, as stored: an edit that leaves it as it
+    // stands saves it again, though it has no letter (requireName).
+    QString m_storedName;
+
     QComboBox *cboPrefix = nullptr;
     QLineEdit *txtTeacherName = nullptr;
     QLineEdit *txtTeacherShortName = nullptr;

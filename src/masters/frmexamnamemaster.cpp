@@ -19,8 +19,8 @@ namespace {
 const char kList[] = "SELECT ExamName AS \"Exam Name\", ExamOrder AS \"Exam Order\", ExamCode "
                      "FROM ExamMaster WHERE %1 "
                      "ORDER BY ExamOrder";
-const char kDuplicateName[] = "SELECT count(*) FROM ExamMaster "
-                              "WHERE upper(trim(ExamName)) = :name AND ExamCode <> :code";
+// The name's condition is the masters' rule (kExamNamesApart).
+const char kDuplicateName[] = "SELECT count(*) FROM ExamMaster WHERE %1 AND ExamCode <> :code";
 const char kDuplicateOrder[] = "SELECT count(*) FROM ExamMaster "
                                "WHERE ExamOrder = :examOrder AND ExamCode <> :code";
 const char kInsert[] = "INSERT INTO ExamMaster (ExamCode, ExamName, ExamOrder, UserCode) "
@@ -90,9 +90,11 @@ bool frmexamnamemaster::checkEntry()
         txtExamOrder->setFocus();
         return false;
     }
-    return isUnique(QString::fromLatin1(kDuplicateName),
-               { { "name", txtExamName->text().trimmed().toUpper() }, { "code", pickedCode() } },
-               QStringLiteral("Exam Name Already Exists"), txtExamName,
+    const common::KeptApartNames &names = masters::kExamNamesApart;
+    return isUnique(QString::fromLatin1(kDuplicateName)
+                        .arg(names.sameInStatement(QStringLiteral("name"))),
+               { { "name", common::ComparedName(txtExamName->text()) }, { "code", pickedCode() } },
+               QString::fromLatin1(names.refusal), txtExamName,
                QStringLiteral("ExamMaster_ExamName"))
         && isUnique(QString::fromLatin1(kDuplicateOrder),
             { { "examOrder", examOrder() }, { "code", pickedCode() } },

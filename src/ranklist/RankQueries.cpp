@@ -450,7 +450,7 @@ bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *err
         common::gobjConnection(), [&]() -> common::DbResult {
             if (compared) {
                 const common::DbResult setups
-                    = ReadDivisionSetups(selection, compared->allSubjects, &compared->setups);
+                    = ReadDivisionSetups(selection, compared->allSubjects, &compared->setups, true);
                 if (!setups)
                     return setups;
             }
@@ -520,8 +520,13 @@ QString SubjectFilter(bool allSubjects, const QString &alias)
     return classes::ListedSubjectsCondition(ListedSubjectsOf(allSubjects), alias);
 }
 
+classes::ListNeeds RankNeeds(bool allSubjects)
+{
+    return classes::RankListNeeds(ListedSubjectsOf(allSubjects));
+}
+
 common::DbResult ReadDivisionSetups(
-    const Selection &selection, bool allSubjects, DivisionSetups *setups)
+    const Selection &selection, bool allSubjects, DivisionSetups *setups, bool withStates)
 {
     *setups = DivisionSetups();
     if (selection.divisions.isEmpty())
@@ -540,15 +545,21 @@ common::DbResult ReadDivisionSetups(
                               .arg(in, common::dialect::foldedText(grade),
                                   common::onServer() ? QStringLiteral("NULL")
                                                      : QStringLiteral("CAST(Grade AS BLOB)"));
-    return common::readEach(common::gobjConnection(), { subjects, { bands, bandValues } },
-        [setups](int statement, const common::Rows &row) {
+    QList<common::Statement> statements { subjects, { bands, bandValues } };
+    if (withStates)
+        statements << classes::DivisionStatesStatement(selection.academicYear, selection.examCode,
+            selection.classCode, selection.divisions, RankNeeds(allSubjects));
+    return common::readEach(
+        common::gobjConnection(), statements, [setups](int statement, const common::Rows &row) {
             if (statement == 0)
                 classes::AddAllotmentRow(row, &setups->subjects);
-            else
+            else if (statement == 1)
                 setups->bands[row.value(0).toInt()].append(
                     { classes::ComparedHundredths(row.value(1)),
                         classes::ComparedHundredths(row.value(2)),
                         gradeKey(row.value(3), row.value(4)) });
+            else
+                classes::AddDivisionStateRow(row, &setups->states);
         });
 }
 
@@ -556,6 +567,24 @@ classes::TickCheck CompareBands(
     int reference, const QList<int> &ticked, const DivisionSetups &setups)
 {
     return classes::CompareWithReference(reference, ticked, setups.bands, SameBand);
+}
+
+QString BandsDifferText()
+{
+    return QStringLiteral("Selected Division's 'Classwise Rank-Grade Setup' Does Not Match With "
+                          "Already Selected Division(s)");
+}
+
+QString AllSubjectsDifferText()
+{
+    return QStringLiteral("Selected Divisions' 'Subject(s) Taken For Rank' Does Not Match With "
+                          "The Non Selected Division(s)");
+}
+
+QString AllBandsDifferText()
+{
+    return QStringLiteral("Selected Divisions' 'Classwise Rank-Grade Setup' Does Not Match With "
+                          "The Non Selected Division(s)");
 }
 
 QString RankListChangedText()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classes/DivisionAgreementRules.h"
+#include "classes/DivisionReadinessRules.h"
 #include "common/DbResult.h"
 #include "common/ShownSet.h"
 #include "common/Sql.h"
@@ -114,11 +115,14 @@ struct BandSetup
 bool SameBand(const BandSetup &a, const BandSetup &b);
 
 // The allotment rows (by subject code) and the grade bands (by Status) of
-// divisions, each by division; a division without any is absent.
+// divisions, each by division; a division without any is absent. With them,
+// when asked for, what each division has of what a rank list needs
+// (classes::RankListNeeds).
 struct DivisionSetups
 {
     classes::Allotments subjects;
     QHash<int, QList<BandSetup>> bands;
+    classes::DivisionStates states;
 };
 
 // The subjects a rank list shows: those taken for rank, or with
@@ -131,17 +135,23 @@ QString SubjectFilter(bool allSubjects, const QString &alias = QString());
 // The allotment rows and the grade bands of the exam of every division of
 // the selection, read in one go (one round trip on a server) whatever the
 // number of divisions, subjects and bands: the rows the list shows
-// (SubjectFilter).
+// (SubjectFilter); with `withStates`, the divisions' states as well, in the
+// same round trip.
 common::DbResult ReadDivisionSetups(
-    const Selection &selection, bool allSubjects, DivisionSetups *setups);
+    const Selection &selection, bool allSubjects, DivisionSetups *setups, bool withStates = false);
 
-// What Proceed compares again of the divisions ticked together, read with
-// the list's inputs at the same moment: the list is then made of divisions
-// that agreed in the state it is made of.
+// What a rank list needs of each division it is made of, with the subjects
+// it shows.
+classes::ListNeeds RankNeeds(bool allSubjects);
+
+// What Proceed checks again of the divisions ticked together, read with the
+// list's inputs at the same moment: the list is then made of divisions that
+// had what a rank list needs (their states) and agreed, in the state it is
+// made of.
 struct SetupsToCompare
 {
     bool allSubjects = false;
-    DivisionSetups setups; // as read
+    DivisionSetups setups; // as read, with the states
 };
 
 // Compares every ticked division's grade bands with the reference's, by the
@@ -150,6 +160,15 @@ struct SetupsToCompare
 // as many, each matched.
 classes::TickCheck CompareBands(
     int reference, const QList<int> &ticked, const DivisionSetups &setups);
+
+// Said when a division just ticked is unticked because its bands differ
+// from those of the divisions ticked before it (its subjects differing are
+// said in classes::SubjectsDifferText).
+QString BandsDifferText();
+// Said when ticking every division (Select All), or showing every subject,
+// unticks those whose subjects, or whose bands, differ.
+QString AllSubjectsDifferText();
+QString AllBandsDifferText();
 
 // ---- The stored rank list ----------------------------------------------------------
 

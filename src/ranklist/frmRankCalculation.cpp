@@ -1,11 +1,14 @@
 #include "ranklist/frmRankCalculation.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Database.h"
 #include "common/ExactDecimal.h"
 #include "common/Rounding.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
+#include "screenkit/CheckLists.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
@@ -48,52 +51,34 @@ const char kExitCaption[] = "Rank Calculation";
 const QColor kNotForRankColour(255, 255, 176);
 const QColor kFailedColour(255, 216, 176);
 
-const char kExams[] = "SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder";
-const char kClasses[] = "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder";
-const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                          "WHERE ClassCode = :class ORDER BY DivisionCode";
+// The marker of a division that lacks what a rank list needs, by what it
+// lacks; two blanks for a division that has it all.
+QString markerOf(classes::Lacking lacking)
+{
+    switch (lacking) {
+    case classes::Lacking::Students:
+        return QStringLiteral(". ");
+    case classes::Lacking::Subjects:
+        return QStringLiteral("* ");
+    case classes::Lacking::GradeBands:
+        return QStringLiteral("# ");
+    case classes::Lacking::Marks:
+        return QStringLiteral("$ ");
+    case classes::Lacking::Nothing:
+        break;
+    }
+    return QStringLiteral("  ");
+}
 
-const char kAdmissions[] = "SELECT count(*) FROM StudentClassDivision WHERE AcademicYearCode = "
-                           ":year AND ClassCode = :class AND DivisionCode = :division";
-const char kAllotments[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = "
-                           ":year AND ClassCode = :class AND DivisionCode = :division";
-const char kBandsSet[] = "SELECT count(*) FROM RankMaster WHERE AcademicYearCode = :year AND "
-                         "ClassCode = :class AND DivisionCode = :division AND ExamCode = :exam";
-const char kSubjectCount[] = "SELECT count(*) FROM ClassSubjectTeacher WHERE AcademicYearCode = "
-                             ":year AND ClassCode = :class AND DivisionCode = :division AND %1";
-// Subjects whose mark rows for the exam are as many as the students who can
-// have marks there; a subject without any mark row never counts. A relieved
-// student (a transfer certificate number) is no longer listed for mark
-// entry, so he counts only when he has a mark row for the exam in the
-// class-division already.
-const char kCompleteSubjects[]
-    = "SELECT count(*) FROM ClassSubjectTeacher a JOIN SubjectMaster b ON a.SubjectCode = "
-      "b.SubjectCode WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND "
-      "a.DivisionCode = :division AND %1 AND (SELECT count(*) FROM MarkMaster m WHERE "
-      "m.SubjectCode = a.SubjectCode AND m.ExamCode = :exam AND m.ClassCode = :class AND "
-      "m.DivisionCode = :division AND m.AcademicYearCode = :year) = (SELECT count(*) FROM "
-      "StudentClassDivision s JOIN StudentMaster t ON t.StudentCode = s.StudentCode "
-      "WHERE s.ClassCode = :class AND s.DivisionCode = :division AND "
-      "s.AcademicYearCode = :year AND (coalesce(t.TCNo, '') = '' OR EXISTS (SELECT 1 FROM "
-      "MarkMaster k WHERE k.StudentCode = s.StudentCode AND k.ExamCode = :exam AND "
-      "k.ClassCode = :class AND k.DivisionCode = :division AND k.AcademicYearCode = :year))) "
-      "AND EXISTS (SELECT 1 FROM MarkMaster m WHERE m.SubjectCode = "
-      "a.SubjectCode AND m.ExamCode = :exam AND m.ClassCode = :class AND m.DivisionCode = "
-      ":division AND m.AcademicYearCode = :year)";
-const char kNotAdmitted[] = "Student Admission Entry Is Not Made In This Division";
-const char kMarksIncomplete[]
-    = "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division";
-const char kNoAllotment[] = "'Classwise Subject-Teacher-Mark Entry' Is Not Made For This Division";
-const char kNoBands[] = "'Classwise Rank-Grade Setup' Is Not Made For This Division";
-const char kSubjectsDiffer[]
-    = "Selected Division's 'Subjects Taken For Rank' Does Not Match With Already Selected "
-      "Division(s)";
-const char kBandsDiffer[] = "Selected Division's 'Classwise Rank-Grade Setup' Does Not Match With "
-                            "Already Selected Division(s)";
-const char kAllSubjectsDiffer[] = "Selected Divisions' 'Subject(s) Taken For Rank' Does Not Match "
-                                  "With The Non Selected Division(s)";
-const char kAllBandsDiffer[] = "Selected Divisions' 'Classwise Rank-Grade Setup' Does Not Match "
-                               "With The Non Selected Division(s)";
+// What the marker of a division's text says it lacks.
+classes::Lacking lackingOf(const QString &text)
+{
+    for (classes::Lacking lacking : { classes::Lacking::Students, classes::Lacking::Subjects,
+             classes::Lacking::GradeBands, classes::Lacking::Marks })
+        if (text.startsWith(markerOf(lacking)))
+            return lacking;
+    return classes::Lacking::Nothing;
+}
 
 void info(const QString &text)
 {
@@ -532,13 +517,13 @@ void frmRankCalculation::showStartState()
 
 void frmRankCalculation::LoadExamName()
 {
-    screenkit::fillList(Cboexamname, common::prepared(QString::fromLatin1(kExams)), true);
+    screenkit::fillList(Cboexamname, masters::ExamList(), true);
     Cboexamname->setCurrentIndex(-1);
 }
 
 void frmRankCalculation::LoadClassName()
 {
-    screenkit::fillList(cboClass, common::prepared(QString::fromLatin1(kClasses)), true);
+    screenkit::fillList(cboClass, classes::ClassList(), true);
     cboClass->setCurrentIndex(-1);
 }
 
@@ -632,23 +617,8 @@ Selection frmRankCalculation::selection() const
     s.academicYear = common::gintAcademicYearCode;
     s.examCode = examCode();
     s.classCode = classCode();
-    for (QListWidgetItem *item : tickedItems())
-        s.divisions << item->data(Qt::UserRole).toInt();
+    s.divisions = screenkit::tickedCodes(Lstdivision);
     return s;
-}
-
-QString frmRankCalculation::subjectFilter(const QString &alias) const
-{
-    return SubjectFilter(Optsubjectdisplayyes->isChecked(), alias);
-}
-
-std::optional<int> frmRankCalculation::count(const QString &sql, const QVariantMap &values)
-{
-    common::DbResult failure;
-    const std::optional<int> n = common::countRows(sql, values, &failure);
-    if (!n)
-        screenkit::showReadFailure(failure);
-    return n;
 }
 
 void frmRankCalculation::setTick(QListWidgetItem *item, bool ticked)
@@ -676,83 +646,42 @@ void frmRankCalculation::cboClass_Click()
     // another class, or its bands those of another exam.
     m_reference.reset();
 
-    QSqlQuery query = common::prepared(
-        QString::fromLatin1(kDivisions), { { QStringLiteral("class"), classCode() } });
+    QSqlQuery query = classes::DivisionList(classCode(), classes::DivisionOrder::Code);
     m_quiet = true;
     Lstdivision->clear();
     m_quiet = false;
+    QList<QPair<int, QString>> divisions;
+    if (!screenkit::readRowsOrTell(query, [&] {
+            divisions.append({ query.value(0).toInt(), query.value(1).toString() });
+        }))
+        return;
+    // What each division has of what a rank list needs, read at once; part
+    // of the class's divisions is never offered as the whole of them, nor a
+    // division whose state could not be read as one that has it all.
+    QList<int> codes;
+    for (const auto &division : std::as_const(divisions))
+        codes << division.first;
+    const classes::ListNeeds needs = RankNeeds(Optsubjectdisplayyes->isChecked());
+    classes::DivisionStates states;
+    const common::DbResult read = classes::ReadDivisionStates(
+        common::gintAcademicYearCode, examCode(), classCode(), codes, needs, &states);
+    if (!read) {
+        screenkit::showReadFailure(read);
+        return;
+    }
     bool anyMarked = false;
-    const bool read = screenkit::readRowsOrTell(query, [&] {
-        const int division = query.value(0).toInt();
-        QString marker = QStringLiteral("  ");
-        if (!CheckAdmission(division))
-            marker = QStringLiteral(". ");
-        else if (!CheckSubjectTeacher(division))
-            marker = QStringLiteral("* ");
-        else if (!CheckRankSetup(division))
-            marker = QStringLiteral("# ");
-        else if (CheckMarkEntry(division))
-            marker = QStringLiteral("$ ");
-        anyMarked = anyMarked || marker != QLatin1String("  ");
-        m_quiet = true;
-        auto *item = new QListWidgetItem(marker + query.value(1).toString(), Lstdivision);
+    m_quiet = true;
+    for (const auto &[division, name] : std::as_const(divisions)) {
+        const QString marker = markerOf(classes::LackingOf(states.value(division), needs));
+        anyMarked = anyMarked || marker != markerOf(classes::Lacking::Nothing);
+        auto *item = new QListWidgetItem(marker + name, Lstdivision);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setData(Qt::UserRole, division);
         item->setData(Qt::UserRole + 1, false);
         item->setCheckState(Qt::Unchecked);
-        m_quiet = false;
-    });
-    if (!read) {
-        // Part of the class's divisions is never offered as the whole of them.
-        m_quiet = true;
-        Lstdivision->clear();
-        m_quiet = false;
-        return;
     }
+    m_quiet = false;
     chkSelectAll->setEnabled(!anyMarked);
-}
-
-bool frmRankCalculation::CheckAdmission(int divisionCode)
-{
-    const auto n = count(QString::fromLatin1(kAdmissions),
-        { { QStringLiteral("year"), common::gintAcademicYearCode },
-            { QStringLiteral("class"), classCode() },
-            { QStringLiteral("division"), divisionCode } });
-    return n && *n > 0;
-}
-
-bool frmRankCalculation::CheckSubjectTeacher(int divisionCode)
-{
-    const auto n = count(QString::fromLatin1(kAllotments),
-        { { QStringLiteral("year"), common::gintAcademicYearCode },
-            { QStringLiteral("class"), classCode() },
-            { QStringLiteral("division"), divisionCode } });
-    return n && *n > 0;
-}
-
-bool frmRankCalculation::CheckRankSetup(int divisionCode)
-{
-    const auto n = count(QString::fromLatin1(kBandsSet),
-        { { QStringLiteral("year"), common::gintAcademicYearCode },
-            { QStringLiteral("class"), classCode() }, { QStringLiteral("division"), divisionCode },
-            { QStringLiteral("exam"), examCode() } });
-    return n && *n > 0;
-}
-
-bool frmRankCalculation::CheckMarkEntry(int divisionCode)
-{
-    const QVariantMap values { { QStringLiteral("year"), common::gintAcademicYearCode },
-        { QStringLiteral("class"), classCode() }, { QStringLiteral("division"), divisionCode },
-        { QStringLiteral("exam"), examCode() } };
-    QVariantMap countValues = values;
-    countValues.remove(QStringLiteral("exam"));
-    const auto subjects
-        = count(QString::fromLatin1(kSubjectCount).arg(subjectFilter()), countValues);
-    if (!subjects)
-        return true;
-    const auto complete = count(
-        QString::fromLatin1(kCompleteSubjects).arg(subjectFilter(QStringLiteral("a."))), values);
-    return !complete || *complete != *subjects;
 }
 
 void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
@@ -764,18 +693,9 @@ void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
         chkSelectAll->setChecked(false);
         return;
     }
-    const QChar marker = item->text().isEmpty() ? QChar() : item->text().at(0);
-    const char *refusal = nullptr;
-    if (marker == QLatin1Char('.'))
-        refusal = kNotAdmitted;
-    else if (marker == QLatin1Char('$'))
-        refusal = kMarksIncomplete;
-    else if (marker == QLatin1Char('*'))
-        refusal = kNoAllotment;
-    else if (marker == QLatin1Char('#'))
-        refusal = kNoBands;
-    if (refusal) {
-        info(QString::fromLatin1(refusal));
+    const classes::Lacking lacking = lackingOf(item->text());
+    if (lacking != classes::Lacking::Nothing) {
+        info(classes::LackingText(lacking));
         setTick(item, false);
         return;
     }
@@ -783,7 +703,7 @@ void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
     if (chkSelectAll->isChecked())
         return;
     SetupsRead setups;
-    checkTickedDivisions(&setups, kSubjectsDiffer, kBandsDiffer);
+    checkTickedDivisions(&setups, classes::SubjectsDifferText(), BandsDifferText());
 }
 
 void frmRankCalculation::Lstdivision_Click()
@@ -791,7 +711,7 @@ void frmRankCalculation::Lstdivision_Click()
     cmdExport->setEnabled(false);
     // A tick taken away: the next tick is compared with one still ticked.
     if (m_reference)
-        m_reference = classes::KeptReference(m_reference, tickedCodes());
+        m_reference = classes::KeptReference(m_reference, screenkit::tickedCodes(Lstdivision));
 }
 
 void frmRankCalculation::chkSelectAll_Click()
@@ -811,7 +731,7 @@ void frmRankCalculation::chkSelectAll_Click()
             setTick(item, true);
     }
     SetupsRead setups;
-    checkTickedDivisions(&setups, kAllSubjectsDiffer, kAllBandsDiffer);
+    checkTickedDivisions(&setups, AllSubjectsDifferText(), AllBandsDifferText());
     // Nothing could be ticked: the box does not stay ticked over an empty choice.
     if (tickedItems().isEmpty() && chkSelectAll->isChecked())
         chkSelectAll->setChecked(false);
@@ -821,7 +741,7 @@ void frmRankCalculation::Optsubjectdisplayyes_Click()
 {
     // The subjects not taken for rank are now shown and compared as well.
     SetupsRead setups;
-    checkTickedDivisions(&setups, kAllSubjectsDiffer, kAllBandsDiffer);
+    checkTickedDivisions(&setups, AllSubjectsDifferText(), AllBandsDifferText());
 }
 
 const DivisionSetups *frmRankCalculation::divisionSetups(SetupsRead *read)
@@ -839,7 +759,7 @@ const DivisionSetups *frmRankCalculation::divisionSetups(SetupsRead *read)
 }
 
 frmRankCalculation::TicksChecked frmRankCalculation::checkTickedDivisions(
-    SetupsRead *read, const char *subjectsDiffer, const char *bandsDiffer)
+    SetupsRead *read, const QString &subjectsDiffer, const QString &bandsDiffer)
 {
     const qsizetype before = tickedItems().size();
     bool selectionMissing = false;
@@ -851,15 +771,40 @@ frmRankCalculation::TicksChecked frmRankCalculation::checkTickedDivisions(
     // and each says so once.
     const bool bands = CheckRankGradeSetup(read);
     if (subjects)
-        info(QString::fromLatin1(subjectsDiffer));
+        info(subjectsDiffer);
     if (bands)
-        info(QString::fromLatin1(bandsDiffer));
+        info(bandsDiffer);
     return { tickedItems().size() != before, subjects || bands };
 }
 
-QList<int> frmRankCalculation::tickedCodes() const
+bool frmRankCalculation::refuseLackingDivisions(const classes::DivisionStates &states)
 {
-    return selection().divisions;
+    const QList<classes::LackingDivision> lacking = classes::LackingDivisions(
+        screenkit::tickedCodes(Lstdivision), states, RankNeeds(Optsubjectdisplayyes->isChecked()));
+    if (lacking.isEmpty())
+        return false;
+    QList<classes::Lacking> told;
+    for (const classes::LackingDivision &division : lacking) {
+        // Marked as a new choice of the class would mark it now, so that it
+        // is refused if ticked again, and unticked as a marked division's
+        // tick is.
+        for (QListWidgetItem *item : tickedItems()) {
+            if (item->data(Qt::UserRole).toInt() != division.division)
+                continue;
+            m_quiet = true;
+            item->setText(markerOf(division.lacking) + item->text().mid(2));
+            m_quiet = false;
+            setTick(item, false);
+        }
+        if (!told.contains(division.lacking))
+            told << division.lacking;
+    }
+    chkSelectAll->setEnabled(false);
+    // Each lack said once, in the order the tick tests them.
+    std::sort(told.begin(), told.end());
+    for (classes::Lacking what : std::as_const(told))
+        info(classes::LackingText(what));
+    return true;
 }
 
 void frmRankCalculation::untick(const QList<int> &divisions)
@@ -900,12 +845,12 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(SetupsRead *read, bool *selec
     const DivisionSetups *setups = divisionSetups(read);
     if (!setups) {
         // Nothing compared, nothing kept ticked beside the reference.
-        QList<int> others = tickedCodes();
+        QList<int> others = screenkit::tickedCodes(Lstdivision);
         others.removeAll(reference);
         untick(others);
         return false;
     }
-    const QList<int> codes = tickedCodes();
+    const QList<int> codes = screenkit::tickedCodes(Lstdivision);
     const classes::TickCheck check = classes::CompareSubjects(reference, codes, setups->subjects);
     untick(check.toUntick(codes));
     return !check.differing.isEmpty();
@@ -925,7 +870,7 @@ bool frmRankCalculation::CheckRankGradeSetup(SetupsRead *read)
     // The bands agree both ways, as many, each of the same averages and a
     // grade the same without regard to letter case (the original engine
     // matched grades with LIKE).
-    const QList<int> codes = tickedCodes();
+    const QList<int> codes = screenkit::tickedCodes(Lstdivision);
     const classes::TickCheck check = CompareBands(*m_reference, codes, *setups);
     untick(check.toUntick(codes));
     return !check.differing.isEmpty();
@@ -968,14 +913,20 @@ void frmRankCalculation::cmdUpdate_Click()
         screenkit::showReadFailure(common::DbResult::failure(error));
         return;
     }
+    // Refused as the tick would refuse: a division that lacks what a rank
+    // list needs (another workstation allotted a subject, removed a mark or
+    // placed a student since) is marked and unticked, and those that differ
+    // are unticked, each with the tick's words; no list is made.
+    const bool lacking = refuseLackingDivisions(compared.setups.states);
+    if (lacking && tickedItems().isEmpty())
+        return;
     SetupsRead setups;
     setups.done = true;
     setups.setups = std::move(compared.setups);
-    // Refused as the tick would refuse: the divisions that differ are
-    // unticked with the tick's words, and no list is made.
-    const TicksChecked checked = checkTickedDivisions(&setups, kSubjectsDiffer, kBandsDiffer);
-    if (checked.untickedAny) {
-        if (!checked.told && tickedItems().isEmpty()) {
+    const TicksChecked checked
+        = checkTickedDivisions(&setups, classes::SubjectsDifferText(), BandsDifferText());
+    if (lacking || checked.untickedAny) {
+        if (!lacking && !checked.told && tickedItems().isEmpty()) {
             info(QStringLiteral("Select Division(s)"));
             Lstdivision->setFocus();
         }

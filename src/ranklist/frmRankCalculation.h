@@ -85,10 +85,6 @@ private:
     void LoadExamName();
     void LoadClassName();
 
-    bool CheckAdmission(int divisionCode);
-    bool CheckSubjectTeacher(int divisionCode);
-    bool CheckRankSetup(int divisionCode);
-    bool CheckMarkEntry(int divisionCode);
     // The allotment rows and bands the checks of one tick compare, read
     // once, at the first check that needs them.
     struct SetupsRead
@@ -107,7 +103,11 @@ private:
         bool told = false;
     };
     TicksChecked checkTickedDivisions(
-        SetupsRead *read, const char *subjectsDiffer, const char *bandsDiffer);
+        SetupsRead *read, const QString &subjectsDiffer, const QString &bandsDiffer);
+    // Marks and unticks every ticked division that lacks what a rank list
+    // needs (`states`, as Proceed read them), each lack said once with the
+    // tick's words; whether any did.
+    bool refuseLackingDivisions(const classes::DivisionStates &states);
     bool CheckSubjectsTakenForRank(SetupsRead *read, bool *selectionMissing = nullptr);
     bool CheckRankGradeSetup(SetupsRead *read);
 
@@ -125,14 +125,8 @@ private:
     int examCode() const;
     int classCode() const;
     QList<QListWidgetItem *> tickedItems() const;
-    QList<int> tickedCodes() const;
     void untick(const QList<int> &divisions);
     ranklist::Selection selection() const;
-    QString subjectFilter(const QString &alias = QString()) const;
-
-    // A count read from the main connection; a failure is shown with the
-    // engine's message and gives nullopt.
-    std::optional<int> count(const QString &sql, const QVariantMap &values);
     void setTick(QListWidgetItem *item, bool ticked);
     void placeSummaryPanel();
 

@@ -25,15 +25,6 @@ void addCheckItem(QListWidget *list, const QString &text, int code)
     item->setCheckState(Qt::Unchecked);
 }
 
-QList<int> tickedCodes(const QListWidget *list)
-{
-    QList<int> codes;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            codes << list->item(i)->data(Qt::UserRole).toInt();
-    return codes;
-}
-
 QStringList tickedTexts(const QListWidget *list)
 {
     QStringList texts;

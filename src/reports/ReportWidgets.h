@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screenkit/CheckLists.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,8 +18,7 @@ namespace reports {
 
 QListWidget *makeCheckList(const QString &name, QWidget *parent);
 void addCheckItem(QListWidget *list, const QString &text, int code);
-// The codes of the ticked items, in list order.
-QList<int> tickedCodes(const QListWidget *list);
+using screenkit::tickedCodes;
 QStringList tickedTexts(const QListWidget *list);
 
 // The strip of buttons at the foot of a report screen: Export, then any

@@ -1,8 +1,10 @@
 #include "reports/frmRankCardPrinting.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "reports/RankCardBuilder.h"
 #include "reports/ReportWidgets.h"
@@ -403,8 +405,7 @@ void frmRankCardPrinting::ClearMSGrid()
 
 void frmRankCardPrinting::LoadExams()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT ExamCode, ExamName FROM ExamMaster ORDER BY ExamOrder"));
+    QSqlQuery query = masters::ExamList();
     m_quiet = true;
     Lstexamnames->clear();
     if (!screenkit::readRowsOrTell(query,
@@ -416,8 +417,7 @@ void frmRankCardPrinting::LoadExams()
 void frmRankCardPrinting::LoadClasses()
 {
     screenkit::blankList(cboDivision);
-    QSqlQuery query = common::prepared(QStringLiteral(
-        "SELECT ClassCode, ClassName, ClassOrder FROM ClassDivisionMaster ORDER BY ClassOrder"));
+    QSqlQuery query = classes::ClassList();
     if (query.lastError().isValid()) {
         screenkit::blankList(cboClass);
         screenkit::showEngineError(query);
@@ -429,10 +429,7 @@ void frmRankCardPrinting::LoadClasses()
 void frmRankCardPrinting::LoadDivisions()
 {
     QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                          "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY DivisionCode"),
-            { { QStringLiteral("class"), screenkit::boundCode(cboClass) } });
+        = classes::DivisionList(screenkit::boundCode(cboClass), classes::DivisionOrder::Code);
     if (query.lastError().isValid()) {
         screenkit::blankList(cboDivision);
         screenkit::showEngineError(query);

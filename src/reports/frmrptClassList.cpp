@@ -1,5 +1,6 @@
 #include "reports/frmrptClassList.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
@@ -174,8 +175,7 @@ bool frmrptClassList::Form_KeyPress(QObject *control, QKeyEvent *event)
 
 void frmrptClassList::LoadClasses()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder"));
+    QSqlQuery query = classes::ClassList();
     if (query.lastError().isValid()) {
         screenkit::showEngineError(query);
         return;
@@ -186,10 +186,7 @@ void frmrptClassList::LoadClasses()
 void frmrptClassList::LoadDivisionList()
 {
     QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT DivisionCode, DivisionName FROM "
-                                          "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY DivisionCode"),
-            { { QStringLiteral("class"), screenkit::boundCode(cboClass) } });
+        = classes::DivisionList(screenkit::boundCode(cboClass), classes::DivisionOrder::Code);
     m_quiet = true;
     Lstdivision->clear();
     if (!screenkit::readRowsOrTell(query, [&] {

@@ -1,5 +1,6 @@
 #include "reports/frmrptClasssubjectteacher.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -282,8 +283,7 @@ bool frmrptClasssubjectteacher::Form_KeyPress(QObject *control, QKeyEvent *event
 
 void frmrptClasssubjectteacher::LoadClasses()
 {
-    QSqlQuery query = common::prepared(QStringLiteral(
-        "SELECT ClassCode, ClassName FROM ClassDivisionMaster ORDER BY ClassOrder, ClassCode"));
+    QSqlQuery query = classes::ClassList();
     if (query.lastError().isValid()) {
         screenkit::showEngineError(query);
         return;
@@ -299,10 +299,7 @@ void frmrptClasssubjectteacher::LoadClasses()
 void frmrptClasssubjectteacher::LoadDivision()
 {
     QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT DISTINCT DivisionCode, DivisionName FROM "
-                                          "ClassDivisionDetails WHERE ClassCode = :class "
-                                          "ORDER BY DivisionName"),
-            { { QStringLiteral("class"), screenkit::boundCode(dbcClass) } });
+        = classes::DivisionList(screenkit::boundCode(dbcClass), classes::DivisionOrder::EngineName);
     if (query.lastError().isValid()) {
         screenkit::blankList(dbcDivision);
         screenkit::showEngineError(query);

@@ -38,6 +38,16 @@ public:
     // Whether the four group menus are shown (an exclusive screen remembers
     // it to give them back as it found them).
     virtual bool groupMenusVisible() const { return true; }
+    // The login's rights on the menus (a restore gives them again from the
+    // restored file): every grant taken back, and the item of that exact
+    // name enabled.
+    virtual void revokeMenuItems() { }
+    virtual void grantMenuItem(const QString & /*itemName*/) { }
+    // The login's work ends: the main window hides with its grants taken
+    // back, and the sign-in window comes up.
+    virtual void returnToSignIn() { }
+    // The program ends (the first run left without a school).
+    virtual void endProgram(int /*exitCode*/) { }
 };
 
 void SetMainWindowHost(MainWindowHost *host);

@@ -226,6 +226,15 @@ protected:
             // need not have kept its focus on them in between.
             if (event->type() == QEvent::Show && m_days)
                 m_days->setFocus(Qt::PopupFocusReason);
+            // However it closes (a pick, Escape, a click elsewhere), the
+            // calendar is only hidden: closing a window destroys the window
+            // the window system has for it, and the keys already queued for
+            // it (typed ahead of its closing) would then reach no control.
+            if (event->type() == QEvent::Close) {
+                m_popup->hide();
+                event->ignore();
+                return true;
+            }
             return false;
         }
         if (m_days && watched == m_days->viewport()) {
@@ -263,7 +272,12 @@ protected:
         case QEvent::FocusIn:
             return arrive(static_cast<QFocusEvent *>(event));
         case QEvent::FocusAboutToChange:
-            leave(static_cast<QFocusEvent *>(event)->reason());
+            // Qt tells of the window system moving the activation to
+            // another window (the calendar's as it opens or once it has
+            // closed, another program's) without a reason: the window's
+            // leaving for a while, not the clerk's leaving the field.
+            leave(event->spontaneous() ? Qt::ActiveWindowFocusReason
+                                       : static_cast<QFocusEvent *>(event)->reason());
             return false;
         case QEvent::FocusOut: {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -392,9 +406,11 @@ private:
     // A character typed while the calendar is open starts a date typed into
     // the field: the calendar closes without a pick, and the field takes
     // this key and those after it as typed there, in place of its date.
+    // Hidden rather than closed (see the calendar's Close), the calendar
+    // still takes the keys queued behind this one, and hands them on.
     void typedIntoCalendar(QKeyEvent *event)
     {
-        m_days->window()->close();
+        m_days->window()->hide();
         m_box->selectAll();
         typedAhead(event);
     }

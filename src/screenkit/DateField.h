@@ -30,8 +30,8 @@ namespace screenkit {
 //   moving over the days changes nothing, Escape leaves the date the field
 //   had, and a character typed while it is open closes it and is typed into
 //   the field; every key that still reaches the calendar once it has closed
-//   (typed ahead of its closing) is the field's, and the second click of a
-//   double click on a day goes nowhere;
+//   (typed ahead of its closing, however fast) is the field's, in its
+//   order, and the second click of a double click on a day goes nowhere;
 // - an empty field (ShowStoredDate met no date) is stepped by nothing: the
 //   arrows, the wheel and its menu's Step up and Step down.
 // date(), setDate(), dateChanged and the "dd/MMM/yyyy" display stay the

@@ -1,6 +1,6 @@
 #include "screenkit/Lists.h"
 
-#include "common/Dialect.h"
+#include "classes/ClassDivisionQueries.h"
 #include "common/Sql.h"
 #include "screenkit/SqlMessages.h"
 
@@ -26,21 +26,12 @@ void fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
 
 void LoadClassList(QComboBox *box)
 {
-    fillList(box,
-        common::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster "
-                                        "WHERE ClassCode > 0 ORDER BY ClassOrder")),
-        true);
+    fillList(box, classes::ClassList(), true);
 }
 
 void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst)
 {
-    fillList(box,
-        common::prepared(
-            QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                           "WHERE ClassCode = :c ORDER BY ")
-                + common::dialect::nameOrder(QStringLiteral("DivisionName")),
-            { { QStringLiteral("c"), classCode } }),
-        blankFirst);
+    fillList(box, classes::DivisionList(classCode, classes::DivisionOrder::Name), blankFirst);
 }
 
 int boundCode(const QComboBox *box)

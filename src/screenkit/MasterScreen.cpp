@@ -415,9 +415,10 @@ bool MasterScreen::requireText(QLineEdit *field, const QString &message)
     return false;
 }
 
-bool MasterScreen::requireName(QLineEdit *field, const QString &message)
+bool MasterScreen::requireName(
+    QLineEdit *field, const QString &message, const std::optional<QString> &stored)
 {
-    if (common::HasLetter(field->text()))
+    if (common::PersonNameMayBeSaved(field->text(), stored))
         return true;
     platform::MsgBox(message);
     field->setFocus();

@@ -142,9 +142,12 @@ protected:
     // A blank field (or no list entry) refuses the save: the message, the
     // focus on the field, false.
     static bool requireText(QLineEdit *field, const QString &message);
-    // The same for a person's name, which must hold a letter: a name of
-    // blanks, points or marks alone shows as no name in every list.
-    static bool requireName(QLineEdit *field, const QString &message);
+    // The same for a person's name, which must hold a letter when typed: a
+    // name of blanks, points or marks alone shows as no name in every list.
+    // `stored` is the name the record holds (none for a new one), saved
+    // again as it stands (common::PersonNameMayBeSaved).
+    static bool requireName(
+        QLineEdit *field, const QString &message, const std::optional<QString> &stored);
     static bool requireChoice(QComboBox *box, const QString &message);
     // Counts the clashing rows; any refuses the save with the message and,
     // when `focus` is given, the focus there. An engine error (shown) refuses

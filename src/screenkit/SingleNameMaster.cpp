@@ -61,9 +61,16 @@ bool SingleNameMaster::checkEntry()
     if (!requireText(m_name, m_description.emptyMessage))
         return false;
     QVariantMap values = duplicateValues();
-    values.insert(QStringLiteral("name"), m_name->text().trimmed().toUpper());
-    return isUnique(QString::fromLatin1(m_description.sql.duplicate), values,
-        m_description.duplicateMessage, m_name);
+    const common::KeptApartNames *apart = m_description.namesApart;
+    QString duplicate = QString::fromLatin1(m_description.sql.duplicate);
+    if (apart) {
+        duplicate = duplicate.arg(apart->sameInStatement(QStringLiteral("name")));
+        values.insert(QStringLiteral("name"), common::ComparedName(m_name->text()));
+    } else {
+        values.insert(QStringLiteral("name"), m_name->text().trimmed().toUpper());
+    }
+    return isUnique(duplicate, values,
+        apart ? QString::fromLatin1(apart->refusal) : m_description.duplicateMessage, m_name);
 }
 
 common::DbResult SingleNameMaster::writeEntry(bool editing)

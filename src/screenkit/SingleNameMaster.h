@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SavedTextRules.h"
 #include "screenkit/MasterScreen.h"
 
 class QLineEdit;
@@ -39,6 +40,11 @@ public:
         QList<GridColumn> columns;
 
         QString emptyMessage;
+        // The rule the name is kept apart by, from the subsystem's rules
+        // module: the duplicate count's %1 is its condition on :name (bound
+        // trimmed), and its refusal is the message. Null: the count compares
+        // :name (upper case) itself, and says duplicateMessage.
+        const common::KeptApartNames *namesApart = nullptr;
         QString duplicateMessage;
         QString pickQuestion; // empty: the usual one
         QString deleteQuestion;
@@ -49,7 +55,7 @@ public:
 
         // The statements. The list binds :search where it holds %1 and is
         // ordered by the search column's names where it holds %2; the duplicate count :name
-        // (upper case) and what duplicateValues adds; the insert :code :name
+        // (see namesApart) and what duplicateValues adds; the insert :code :name
         // :user; the update :name :code and, when it stamps, :user; the
         // delete :code.
         struct Statements

@@ -106,14 +106,13 @@ void showDeleteFailure(const common::DbResult &result)
 
 QString StillOpenMessage(const QStringList &workstations)
 {
-    return QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
-                          "Close It There And Try Again.")
-        .arg(workstations.join(QStringLiteral(", ")));
+    return QString::fromLatin1(common::kStillOpenMessage).arg(workstations.join(QStringLiteral(", ")));
 }
 
 bool IsStillOpenMessage(const QString &text)
 {
-    return text.startsWith(QLatin1String("Scorelens Is Still Open On These Workstations: "));
+    return text.startsWith(
+        QString::fromLatin1(common::kStillOpenMessage).section(QStringLiteral("%1"), 0, 0));
 }
 
 bool RefuseWhileOthersPresent()

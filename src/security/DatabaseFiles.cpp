@@ -726,10 +726,9 @@ bool putBackOwnRows(QSqlDatabase db, const OwnRunningRows &rows, QString *error)
             || !run(QStringLiteral("DELETE FROM ExamBoardMaster"), {}))
             return common::DbResult::failure(failure);
         for (const QString &screen : rows.screens) {
-            if (!run(QStringLiteral("INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
-                                    "VALUES (:screen, :ws, :pid)"),
-                    { { QStringLiteral(":screen"), screen } }))
-                return common::DbResult::failure(failure);
+            const common::DbResult held = common::HoldScreen(db, screen);
+            if (!held)
+                return held;
         }
         if (rows.presence.size() == 4
             && !run(QStringLiteral("INSERT INTO ExamBoardMaster (BoardCode, BoardValue, Status, "

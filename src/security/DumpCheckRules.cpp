@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
+#include "security/DumpRowRules.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,11 +124,81 @@ const QSet<QString> &allowedKinds()
 }
 
 // The options of every script: with the statements that drop what a dump
-// makes (--clean), ownership and rights left out as the restore leaves them.
+// makes (--clean), ownership and rights left out as the restore leaves them,
+// and the tablespaces too: the restore makes no table, and where a table
+// lies (a tablespace an administrator moved it to, or the one the database
+// names for tables made later) is no part of what a backup makes.
+// pg_restore writing a script connects to nothing: its text is in the
+// dump's own encoding, whatever the environment names.
 QStringList scriptOptions()
 {
     return { QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-        QStringLiteral("--no-privileges"), QStringLiteral("--file=-") };
+        QStringLiteral("--no-privileges"), QStringLiteral("--no-tablespaces"),
+        QStringLiteral("--file=-") };
+}
+
+// The encoding of the shipped schema's dump, as of a backup's.
+const char kDumpEncoding[] = "UTF8";
+
+// The settings pg_restore's script gives its session, with every value a
+// backup of this program may give them. They are the moment's of the backup
+// (standard_conforming_strings is the server's then, and with it off the
+// script sets escape_string_warning off too), not this one's: the check's
+// own dump is made at another moment, and its settings are not compared.
+// Nothing of the script runs, and the rows are loaded by COPY's text
+// format, which standard_conforming_strings does not change; the
+// statements compared read the same in both states while the shipped
+// schema writes no backslash in a literal. The client encoding, that of
+// the rows, is knownSetting's.
+const QHash<QString, QSet<QString>> &dumpSettings()
+{
+    static const QHash<QString, QSet<QString>> settings {
+        { QStringLiteral("statement_timeout"), { QStringLiteral("0") } },
+        { QStringLiteral("lock_timeout"), { QStringLiteral("0") } },
+        { QStringLiteral("idle_in_transaction_session_timeout"), { QStringLiteral("0") } },
+        { QStringLiteral("transaction_timeout"), { QStringLiteral("0") } },
+        { QStringLiteral("standard_conforming_strings"),
+            { QStringLiteral("on"), QStringLiteral("off") } },
+        { QStringLiteral("escape_string_warning"), { QStringLiteral("off") } },
+        { QStringLiteral("check_function_bodies"), { QStringLiteral("false") } },
+        { QStringLiteral("xmloption"), { QStringLiteral("content") } },
+        { QStringLiteral("client_min_messages"), { QStringLiteral("warning") } },
+        { QStringLiteral("row_security"), { QStringLiteral("off") } },
+        { QStringLiteral("default_table_access_method"), { QStringLiteral("heap") } },
+    };
+    return settings;
+}
+
+bool isSetting(const QString &statement)
+{
+    return statement.startsWith(QLatin1String("SET "));
+}
+
+// Whether a SET statement of a dump's script is one a backup of this
+// program holds; on refusal `reason` says why. The client encoding is the
+// one its rows are written in: this build writes UTF8, an earlier build
+// whichever the workstation's environment named, and the restore loads
+// and reads the rows from any it knows.
+bool knownSetting(const QString &statement, QString *reason)
+{
+    static const QRegularExpression setting(QStringLiteral("^SET (\\w+) = (.+);$"));
+    const QRegularExpressionMatch match = setting.match(statement);
+    // pg_restore writes the encoding the dump names (a valid one).
+    if (match.hasMatch() && match.captured(1) == QLatin1String("client_encoding")) {
+        if (rowsEncoding(encodingSet(statement)))
+            return true;
+        return common::fail(reason,
+            QStringLiteral("The dump's rows are written in the encoding %1, in which this "
+                           "program reads no backup's rows.")
+                .arg(match.captured(2).remove(QLatin1Char('\''))));
+    }
+    const auto values = match.hasMatch() ? dumpSettings().constFind(match.captured(1))
+                                         : dumpSettings().constEnd();
+    if (values == dumpSettings().constEnd() || !values->contains(match.captured(2)))
+        return common::fail(reason,
+            QStringLiteral("The dump makes something this program does not make: %1")
+                .arg(statementKind(statement)));
+    return true;
 }
 
 // What the shipped schema's dump runs on this server, from a schema of its
@@ -155,8 +226,9 @@ bool shippedScript(const common::ServerSettings &settings, DumpScript *shipped, 
         return false;
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     // Held until the connection closes, after the schema is dropped.
-    bool ok = common::execStatement(
-        db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(referenceLockKeys(schema)), error);
+    bool ok = common::execStatement(db,
+        common::advisoryLockStatement(common::AdvisoryLock::UntilLetGo, referenceLockKeys(schema)),
+        error);
     if (ok && !common::execStatement(db, QStringLiteral("CREATE SCHEMA %1").arg(schema), error)) {
         ok = false;
         // A login without the CREATE right on the database cannot check a
@@ -178,7 +250,10 @@ bool shippedScript(const common::ServerSettings &settings, DumpScript *shipped, 
         { QStringLiteral("CREATE SCHEMA %1;").arg(schema),
             QStringLiteral("DROP SCHEMA IF EXISTS %1;").arg(schema) });
     if (ok) {
-        ok = common::execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error);
+        ok = common::execStatement(db, QStringLiteral("SET search_path TO %1").arg(schema), error)
+            // Where the database keeps its own tables: a default tablespace
+            // set for tables made later needs a right the check has no use of.
+            && common::execStatement(db, QStringLiteral("SET default_tablespace = ''"), error);
         if (ok) {
             const common::DbResult applied = common::inWriteTransaction(db, [&]() {
                 QString failure;
@@ -192,7 +267,9 @@ bool shippedScript(const common::ServerSettings &settings, DumpScript *shipped, 
         }
         if (ok) {
             const common::DbResult dumped = common::server::streamClient(QStringLiteral("pg_dump"),
-                scriptOptions() + QStringList { QStringLiteral("--schema=") + schema }
+                scriptOptions()
+                    + QStringList { QStringLiteral("--encoding=") + QLatin1String(kDumpEncoding),
+                        QStringLiteral("--schema=") + schema }
                     + common::server::connectionOptions(settings)
                     + QStringList { common::server::databaseOption(settings) },
                 [&reader](const char *data, qsizetype size) {
@@ -381,13 +458,18 @@ bool readDump(const QString &file, const QStringList &options, const QSet<QStrin
 
 bool sameStatements(const DumpScript &found, const DumpScript &expected, QString *reason)
 {
-    for (const QString &statement : std::as_const(found.statements))
-        if (!expected.statements.contains(statement))
+    for (const QString &statement : std::as_const(found.statements)) {
+        if (isSetting(statement)) {
+            if (!knownSetting(statement, reason))
+                return false;
+        } else if (!expected.statements.contains(statement)) {
             return common::fail(reason,
                 QStringLiteral("The dump makes something this program does not make: %1")
                     .arg(statementKind(statement)));
+        }
+    }
     for (const QString &statement : std::as_const(expected.statements))
-        if (!found.statements.contains(statement))
+        if (!isSetting(statement) && !found.statements.contains(statement))
             return common::fail(reason,
                 QStringLiteral("The dump lacks what this program makes: %1")
                     .arg(statement.left(300)));
@@ -448,8 +530,8 @@ void removeLeftReferenceSchemas(QSqlDatabase db)
         // Free: the copy that made it is gone; taken, it stays this copy's
         // until the schema is dropped, so no two copies drop it at once.
         QSqlQuery lock(db);
-        if (!lock.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(keys)) || !lock.next()
-            || !lock.value(0).toBool())
+        if (!lock.exec(common::advisoryLockStatement(common::AdvisoryLock::IfFree, keys))
+            || !lock.next() || !lock.value(0).toBool())
             continue;
         lock.finish();
         QString error;
@@ -457,7 +539,7 @@ void removeLeftReferenceSchemas(QSqlDatabase db)
                 db, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), &error))
             qWarning("the schema %s a restore's check left was not dropped: %s", qPrintable(schema),
                 qPrintable(error));
-        common::execStatement(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(keys));
+        common::execStatement(db, common::advisoryLockStatement(common::AdvisoryLock::LetGo, keys));
     }
 }
 

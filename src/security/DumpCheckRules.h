@@ -26,9 +26,11 @@ inline constexpr char kReferenceSchemaPrefix[] = "scorelens_reference_";
 // for it must be one that a dump of the shipped schema runs on this server
 // (compared with a dump of the shipped schema made in a schema of its own
 // in the database the program folder's settings name, and dropped again):
-// the settings, the statements that drop and create the tables, columns and
-// types, defaults, checks, keys, indexes and the view's text, and the COPY
-// statement of each table's rows. Every row is read with them (as they
+// the statements that drop and create the tables, columns and types,
+// defaults, checks, keys, indexes and the view's text, and the COPY
+// statement of each table's rows; its settings are ones a backup of this
+// program gives, whatever this moment's are (the rows in UTF-8, for one),
+// and where its tables lie is none of it. Every row is read with them (as they
 // come, none kept), so a dump cut short is refused before anything is
 // asked. `unreadable` tells a file
 // that cannot be read, or a dump that pg_restore cannot read through, from
@@ -67,7 +69,9 @@ bool readDump(const QString &file, const QStringList &options, const QSet<QStrin
     RowSink *sink, DumpScript *found, QString *problem, bool *unreadable);
 
 // Whether a dump's statements are those of the shipped schema's dump,
-// every one of them and no other.
+// every one of them and no other, and its settings (SET) ones that a backup
+// of this program gives: those of the shipped schema's dump are this
+// moment's, and not compared.
 bool sameStatements(const DumpScript &found, const DumpScript &expected, QString *reason);
 
 // The scratch schemas (scorelens_reference_<id>) that copies killed while

@@ -55,7 +55,7 @@ public:
             i = end + (newline ? 1 : 0);
         }
     }
-    void end() override { m_in = false; }
+    void end(qint64) override { m_in = false; }
     bool wantsMore() const override { return !m_found; }
 
     QList<QByteArray> fields() const { return m_found ? m_row.split('\t') : QList<QByteArray>(); }
@@ -83,23 +83,30 @@ QList<QByteArray> dumpRow(
     return finder.fields();
 }
 
-// How a COPY of a table's rows ended: empty `error` when they were all
-// loaded.
+// How a COPY of a table's rows ended: empty `error` when the server took
+// them, and as many as the dump holds when it took them all.
 struct CopyEnd
 {
     QString statement; // the program's own COPY statement
     QString copy; // the dump's, as DumpScript spells it
+    const RowsEncoding *encoding = nullptr; // the one its rows are written in
     QString error;
     QString context;
     QByteArray state;
     bool started = false;
+    qint64 read = 0; // the rows the dump holds
+    qint64 taken = 0; // the rows the server took (its answer, "COPY n")
+
+    bool failed() const { return !error.isEmpty() || taken < read; }
 };
 
 // Loads a script's rows into the school's tables as they are read, each
 // table's with the program's own COPY statement, the checked one with the
 // program's schema: nothing of the script runs but its rows, which COPY
-// takes as values. A COPY statement the shipped schema's dump does not
-// hold loads nothing (the check of the statements then refuses the dump),
+// takes as values, from the encoding the script names for them (the server
+// takes them to the database's UTF8). A COPY statement the shipped
+// schema's dump does not hold, or rows in an encoding the restore does not
+// read, load nothing (the check of the statements then refuses the dump),
 // and after the first table whose rows fail, none is loaded.
 class TableLoader final : public RowSink
 {
@@ -113,20 +120,28 @@ public:
     TableLoader(const TableLoader &) = delete;
     TableLoader &operator=(const TableLoader &) = delete;
 
+    void encoding(const QString &name) override { m_encoding = rowsEncoding(name); }
     void begin(const QString &copy) override
     {
-        if (failed() || !m_expected.copies.contains(copy))
+        if (failed() || !m_expected.copies.contains(copy) || !m_encoding)
             return;
         m_end = CopyEnd();
         m_end.copy = copy;
+        m_end.encoding = m_encoding;
         m_end.statement = QStringLiteral("COPY %1.%2")
                               .arg(QLatin1String(common::kServerSchema),
                                   copy.mid(5).chopped(1)); // without the closing semicolon
+        // The name is the list's own, never the dump's text.
+        if (!m_encoding->utf8())
+            m_end.statement
+                += QStringLiteral(" WITH (ENCODING '%1')").arg(QLatin1String(m_encoding->name));
         PGresult *started = PQexec(m_connection, m_end.statement.toUtf8().constData());
         m_copying = PQresultStatus(started) == PGRES_COPY_IN;
         m_end.started = m_copying;
-        if (!m_copying)
+        if (!m_copying) {
             m_end.error = resultError(m_connection, started);
+            m_end.state = PQresultErrorField(started, PG_DIAG_SQLSTATE);
+        }
         PQclear(started);
         m_sent = true;
     }
@@ -138,16 +153,21 @@ public:
         if (!m_sent)
             m_end.error = resultError(m_connection, nullptr);
     }
-    void end() override
+    void end(qint64 rows) override
     {
         if (!m_copying)
             return;
         m_copying = false;
+        m_end.read = rows;
         if (PQputCopyEnd(m_connection, m_sent ? nullptr : "the rows could not be sent") != 1
             && m_end.error.isEmpty())
             m_end.error = resultError(m_connection, nullptr);
         while (PGresult *result = PQgetResult(m_connection)) {
-            if (PQresultStatus(result) != PGRES_COMMAND_OK && m_end.error.isEmpty()) {
+            // A row the server reads as the end of the rows ends them there,
+            // and it drops the rest without a word: only its count tells.
+            if (PQresultStatus(result) == PGRES_COMMAND_OK) {
+                m_end.taken = QByteArray(PQcmdTuples(result)).toLongLong();
+            } else if (m_end.error.isEmpty()) {
                 m_end.error = resultError(m_connection, result);
                 m_end.context = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONTEXT));
                 m_end.state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
@@ -166,13 +186,15 @@ public:
             PQclear(result);
     }
 
-    bool failed() const { return !m_end.error.isEmpty(); }
+    bool failed() const { return m_end.failed(); }
     // The COPY that failed.
     const CopyEnd &failure() const { return m_end; }
 
 private:
     PGconn *const m_connection;
     const DumpScript &m_expected;
+    // The rows' encoding: UTF8 until the script names one.
+    const RowsEncoding *m_encoding = rowsEncoding(QStringLiteral("UTF8"));
     CopyEnd m_end;
     bool m_copying = false;
     bool m_sent = true;
@@ -183,14 +205,27 @@ private:
 // the words of the checks.
 common::DbResult copyFailure(const CopyEnd &copy, const QString &file, const QSet<QString> &schemas)
 {
-    if (!copy.started)
-        return common::DbResult::failure(copy.error);
+    // The server stopped the load (its time limit, a cancel) or another
+    // workstation kept it waiting: no fault of the backup, told as every
+    // statement of the restore is.
+    const QSqlError error(
+        QString(), copy.error, QSqlError::StatementError, QString::fromLatin1(copy.state));
+    if (!copy.started || common::isStatementStopped(error) || common::isBusy(error))
+        return restoreFailure(error);
     const QString &statement = copy.statement;
     // The server names the row by its line among the table's rows ("COPY
     // usermaster, line 3, column username: ...").
     static const QRegularExpression line(QStringLiteral("COPY \\S+, line (\\d+)"));
     const QRegularExpressionMatch where = line.match(copy.context);
     const QString table = common::writtenName(copiedTable(statement).section(QLatin1Char('.'), -1));
+    if (copy.error.isEmpty())
+        return common::DbResult::failure(
+            QStringLiteral("The rows of the table %1 in the backup cannot be loaded: the server "
+                           "took %2 of its %3 rows (a row of the backup ends them early).")
+                .arg(table)
+                .arg(copy.taken)
+                .arg(copy.read),
+            true);
     // A value the column's type refuses (class 22), or a key, a NOT NULL or
     // a reference the rows break (class 23): the backup's rows are at fault.
     const bool rowsAtFault = copy.state.startsWith("22") || copy.state.startsWith("23");
@@ -202,20 +237,24 @@ common::DbResult copyFailure(const CopyEnd &copy, const QString &file, const QSe
     const QRegularExpressionMatch refused = value.match(copy.context.trimmed());
     if (copy.state.startsWith("22") && refused.hasMatch()) {
         const qint64 number = refused.captured(1).toLongLong();
-        const QString fault = RefusedValueFault(table, number, refused.captured(2),
-            refused.captured(3), copiedRow(statement, dumpRow(file, schemas, copy.copy, number)));
+        const QString fault
+            = RefusedValueFault(table, number, refused.captured(2), refused.captured(3),
+                copiedRow(statement, dumpRow(file, schemas, copy.copy, number), *copy.encoding));
         if (!fault.isEmpty())
             return common::DbResult::failure(fault, true);
     }
-    // Bytes that are no text in UTF-8 are refused before a column is named:
-    // told as the file's restore tells them.
-    if (copy.state == "22021" && where.hasMatch()) {
+    // Bytes that are no text in UTF-8 (or in the encoding the dump names,
+    // or with no letter of UTF-8 for them) are refused before a column is
+    // named: told as the file's restore tells them.
+    if ((copy.state == "22021" || copy.state == "22P05") && where.hasMatch()) {
         const qint64 number = where.captured(1).toLongLong();
         const QList<QByteArray> fields = dumpRow(file, schemas, copy.copy, number);
-        const QString column = notUtf8Column(statement, fields);
+        QString notIn;
+        const QString column = notTextColumn(statement, fields, *copy.encoding, &notIn);
         const QString fault = column.isEmpty()
             ? QString()
-            : NotUtf8Fault(table, number, column, copiedRow(statement, fields));
+            : NotUtf8Fault(
+                table, number, column, copiedRow(statement, fields, *copy.encoding), notIn);
         if (!fault.isEmpty())
             return common::DbResult::failure(fault, true);
     }

@@ -2,6 +2,8 @@
 
 #include "common/Database.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstring>
 
@@ -107,6 +109,13 @@ QString statementKind(const QString &statement)
                            : QStringLiteral("a statement %1 ...").arg(words.join(QLatin1Char(' ')));
 }
 
+QString encodingSet(const QString &statement)
+{
+    static const QRegularExpression set(QStringLiteral("^SET client_encoding = '([^']*)';$"));
+    const QRegularExpressionMatch match = set.match(statement);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 // The shipped table a COPY statement of a script loads ("COPY name (...").
 QString copiedTable(const QString &copy)
 {
@@ -198,6 +207,8 @@ void ScriptReader::line(const QByteArray &raw)
     if (m_leftOut.contains(text))
         return;
     m_read.statements << text;
+    if (m_sink && text.startsWith(QLatin1String("SET client_encoding ")))
+        m_sink->encoding(encodingSet(text));
     if (text.startsWith(QLatin1String("COPY ")) && text.endsWith(QLatin1String(" FROM stdin;"))) {
         if (m_read.copies.contains(text)) {
             m_problem = QStringLiteral("The dump loads a table twice.");
@@ -206,6 +217,7 @@ void ScriptReader::line(const QByteArray &raw)
         m_read.copies << text;
         m_copying = true;
         m_lineStart = true;
+        m_rows = 0;
         m_ended = copiedTable(text);
         m_before = m_ended;
         if (m_sink)
@@ -257,6 +269,7 @@ qsizetype ScriptReader::rows(const char *data, qsizetype size)
             break;
         at = newline - data + 1;
         m_lineStart = true;
+        ++m_rows;
     }
     if (m_sink && size > from)
         m_sink->rows(data + from, size - from);
@@ -268,7 +281,7 @@ void ScriptReader::endRows()
     m_marker.clear();
     m_copying = false;
     if (m_sink)
-        m_sink->end();
+        m_sink->end(m_rows);
 }
 
 } // namespace security::server

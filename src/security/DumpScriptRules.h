@@ -27,14 +27,17 @@ class RowSink
 {
 public:
     virtual ~RowSink() = default;
+    // The rows after this are written in the encoding the script's SET
+    // client_encoding names, `name` as it stands (checked by the sink).
+    virtual void encoding(const QString &name) { Q_UNUSED(name) }
     // The rows that `copy` (a COPY statement as DumpScript spells it)
     // loads come next.
     virtual void begin(const QString &copy) = 0;
     // A piece of them as the script holds them (COPY's text format, a line
     // a row), cut anywhere.
     virtual void rows(const char *data, qsizetype size) = 0;
-    // Their end was read.
-    virtual void end() = 0;
+    // Their end was read, after `rows` rows (lines) of them.
+    virtual void end(qint64 rows) = 0;
     // Whether the rest of the script is wanted.
     virtual bool wantsMore() const { return true; }
 };
@@ -77,10 +80,15 @@ private:
     bool m_copying = false; // among a table's rows
     bool m_lineStart = true; // at the beginning of a row's line
     QByteArray m_marker; // the beginning of a row's line that may be "\."
+    qint64 m_rows = 0; // the rows of the table read so far
     QString m_ended; // the table whose rows ended last, until the next remark
     QString m_before; // the same, until the next statement
     QString m_problem;
 };
+
+// The encoding a statement of a script "SET client_encoding = '<name>';"
+// names, as it stands; null for every other statement.
+QString encodingSet(const QString &statement);
 
 // The shipped table a COPY statement of a script loads ("COPY name (...").
 QString copiedTable(const QString &copy);

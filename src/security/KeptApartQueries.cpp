@@ -161,10 +161,7 @@ bool FindNamesClash(const QSqlDatabase &db, const TableRules &table, const KeptA
                 continue;
             }
             apartFromAll = apartFromAll || (screen->blankRepeats && common::IsBlank(text));
-            other += part(screen->comparison == common::NameComparison::Trimmed
-                    ? common::ComparedName(text)
-                    : text,
-                utf8);
+            other += part(screen->storedForm(text), utf8);
             shown += part(common::ComparedName(text), utf8);
         }
         const bool changed = query.value(afterItems).toInt() == 1;

@@ -42,7 +42,7 @@ struct NamesClash
 // items of `apart` are one: as the engine compares them for a key (as they
 // stand, or by upper()), or as the screen of `apart.screen` compares the
 // name it shows (trimmed, and by the engine's upper() where it compares so)
-// with the others' (trimmed, or as they stand). Rows with no value in an
+// with the others' (as its KeptApartNames::storedForm holds them). Rows with no value in an
 // item are apart, as a key takes them, and so are the blank names a screen
 // lets repeat. With `cleaned`, each row its cleaning changes compared with
 // its cleaned texts, and only two rows of which one is changed. `clash`

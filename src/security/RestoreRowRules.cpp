@@ -110,9 +110,13 @@ QString why(const ColumnRules &column)
 }
 
 // What a restore says of a text whose bytes are no text in UTF-8, on either
-// engine.
-QString notUtf8(const QString &column)
+// engine, or in the encoding `encoding` a server's dump names for its rows.
+QString notUtf8(const QString &column, const QString &encoding = QString())
 {
+    if (!encoding.isEmpty() && encoding != QLatin1String("UTF8"))
+        return QStringLiteral("holds in its %1 bytes that are not a text in %2 (the encoding "
+                              "the backup names for its rows)")
+            .arg(column, encoding);
     return QStringLiteral("holds in its %1 bytes that are not a text in UTF-8 (the encoding of "
                           "every text the program keeps)")
         .arg(column);
@@ -386,11 +390,11 @@ QString RefusedValueFault(const QString &table, qint64 line, const QString &colu
     });
 }
 
-QString NotUtf8Fault(
-    const QString &table, qint64 line, const QString &column, const QHash<QString, QString> &row)
+QString NotUtf8Fault(const QString &table, qint64 line, const QString &column,
+    const QHash<QString, QString> &row, const QString &encoding)
 {
-    return faultOfColumn(
-        table, line, column, row, [](const ColumnRules &refused) { return notUtf8(refused.name); });
+    return faultOfColumn(table, line, column, row,
+        [&encoding](const ColumnRules &refused) { return notUtf8(refused.name, encoding); });
 }
 
 } // namespace security

@@ -27,11 +27,12 @@ QString RefusedValueFault(const QString &table, qint64 line, const QString &colu
     const QString &value, const QHash<QString, QString> &row);
 
 // What a restore says, in the words of RestoredRowsFault, of the bytes of a
-// text that are no text in UTF-8: row `line` of `table`, whose `column`
-// holds them; `row` as for RefusedValueFault. Empty when `table` or
-// `column` is none the program ships.
-QString NotUtf8Fault(
-    const QString &table, qint64 line, const QString &column, const QHash<QString, QString> &row);
+// text that are no text in UTF-8 (or in `encoding`, the one a server's dump
+// names for its rows): row `line` of `table`, whose `column` holds them;
+// `row` as for RefusedValueFault. Empty when `table` or `column` is none the
+// program ships.
+QString NotUtf8Fault(const QString &table, qint64 line, const QString &column,
+    const QHash<QString, QString> &row, const QString &encoding = QString());
 
 // Checks the rows a restore has put into the shipped tables on `db` (the
 // restored file, or the server's tables inside the restore's transaction)

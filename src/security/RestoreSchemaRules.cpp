@@ -57,6 +57,15 @@ const common::KeptApartNames kKeptApartByScreens[] = {
     classes::kDivisionNamesApart,
     marks::kGradesApart,
     students::kTcNumbersApart,
+    masters::kStateNamesApart,
+    masters::kCityNamesApart,
+    masters::kExamNamesApart,
+    masters::kSubjectNamesApart,
+    masters::kSubjectShortNamesApart,
+    masters::kBloodGroupNamesApart,
+    masters::kSalutationNamesApart,
+    masters::kTeacherNamesApart,
+    masters::kTeacherShortNamesApart,
 };
 
 // The texts a screen refuses to save blank, as each subsystem's rules
@@ -133,7 +142,7 @@ KeptApart keptByScreen(const common::KeptApartNames &rule)
         QString::fromLatin1(rule.group).split(QLatin1Char(','), Qt::SkipEmptyParts))
         kept.items << KeptItem { column };
     kept.items << KeptItem { QString::fromLatin1(rule.name),
-        rule.comparison == common::NameComparison::EngineUpper };
+        rule.comparison != common::NameComparison::Trimmed };
     return kept;
 }
 

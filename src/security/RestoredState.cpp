@@ -6,10 +6,8 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
-#include "shell/frmStartLogin.h"
-#include "shell/mdiScorelens.h"
+#include "security/UserStore.h"
 
-#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -50,8 +48,8 @@ bool ReloadRunTimeState(QString *error)
     forgetFileState();
     // As at the login: the last working day of all, then the main window's
     // loaders narrow it to the current year.
-    QSqlQuery last(common::gobjConnection());
-    if (!last.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate")))
+    QSqlQuery last = common::ReadLastWorkingDay();
+    if (last.lastError().isValid())
         return fail(last, error);
     if (last.next())
         common::gdtApplicationDate = common::DayOf(last.value(0));
@@ -64,14 +62,14 @@ bool ReloadRunTimeState(QString *error)
 
 bool LoginStillPresent(QString *error)
 {
+    if (common::gintUserCode <= 0) {
+        QSqlQuery logins = common::ReadAnyLogin();
+        if (logins.lastError().isValid())
+            return fail(logins, error);
+        return !logins.next();
+    }
     QSqlQuery query(common::gobjConnection());
     common::dialect::readOnce(query);
-    if (common::gintUserCode <= 0) {
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM UserPrivilegeMaster"))
-            || !query.next())
-            return fail(query, error);
-        return query.value(0).toInt() == 0;
-    }
     query.prepare(QStringLiteral("SELECT b.UserName FROM UserPrivilegeMaster a, UserMaster b "
                                  "WHERE a.UserCode = :user AND a.UserCode = b.UserCode "
                                  "AND upper(a.LoginId) = upper(:login) AND a.Block = 'N'"));
@@ -87,22 +85,17 @@ bool LoginStillPresent(QString *error)
 
 bool RegrantMenus(QString *error)
 {
-    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
-        host->refreshStatusBar();
-    shell::mdiScorelens *main = shell::mdiScorelens::loaded();
+    screenkit::MainWindowHost *main = screenkit::MainWindow();
     if (!main)
         return true;
+    main->refreshStatusBar();
     main->revokeMenuItems();
     if (common::gintUserCode <= 0) {
         screenkit::ShowUtilityMenus();
     } else {
         // The login's own rule: an open right enables the item of its exact name.
-        QSqlQuery query(common::gobjConnection());
-        common::dialect::readOnce(query);
-        query.prepare(QStringLiteral("SELECT FormName FROM UserPrivilegeDetails "
-                                     "WHERE UserCode = :user AND ButtonName = 'D'"));
-        query.bindValue(QStringLiteral(":user"), common::gintUserCode);
-        if (!query.exec())
+        QSqlQuery query = ReadOpenedForms(common::gintUserCode);
+        if (query.lastError().isValid())
             return fail(query, error);
         const common::DbResult read = common::readRows(
             query, [&] { main->grantMenuItem(QStringLiteral("mnu") + query.value(0).toString()); });
@@ -118,17 +111,10 @@ void ReturnToLogin()
     common::gstrUserName.clear();
     common::gstrLoginId.clear();
     common::gbytLoginPasswordHash.clear();
-    if (screenkit::MainWindowHost *host = screenkit::MainWindow())
+    if (screenkit::MainWindowHost *host = screenkit::MainWindow()) {
         host->refreshStatusBar();
-    if (shell::mdiScorelens *main = shell::mdiScorelens::loaded()) {
-        main->revokeMenuItems();
-        main->hide();
+        host->returnToSignIn();
     }
-    auto *login = new shell::frmStartLogin;
-    login->show();
-    login->raise();
-    login->activateWindow();
-    login->txtLoginID->setFocus();
 }
 
 } // namespace security

@@ -27,8 +27,9 @@ bool LoginStillPresent(QString *error);
 bool RegrantMenus(QString *error);
 
 // Ends this login's work: the run-time user is forgotten, the main window
-// hides with its menus taken back, and the login window is shown. The
-// caller has unloaded the screens.
+// hides with its menus taken back, and the login window is shown (the main
+// window's, MainWindowHost::returnToSignIn). The caller has unloaded the
+// screens.
 void ReturnToLogin();
 
 } // namespace security

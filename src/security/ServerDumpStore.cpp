@@ -1,12 +1,14 @@
 #include "security/ServerDumpStore.h"
 
 #include "common/Database.h"
+#include "common/Dialect.h"
 #include "common/FileMoves.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
 #include "common/Workstations.h"
+#include "common/modScorelens.h"
 #include "security/DumpCheckRules.h"
 #include "security/DumpLoadStore.h"
 #include "security/SchoolFingerprintQueries.h"
@@ -51,8 +53,13 @@ common::DbResult dumpDatabase(const common::ServerSettings &settings, const QStr
 
     // A reference schema left by a copy killed during a restore's check is
     // no part of the school: kept out, it cannot make the dump unrestorable.
+    // The rows are written in UTF-8 whatever client encoding the
+    // workstation's environment names (PGCLIENTENCODING): a school's
+    // letters beyond another encoding's would stop the dump. (The restore
+    // reads an earlier build's, written in that encoding, too.)
     const common::DbResult dumped = common::server::runClient(QStringLiteral("pg_dump"),
-        QStringList { QStringLiteral("--format=custom"), QStringLiteral("--file=") + partial,
+        QStringList { QStringLiteral("--format=custom"), QStringLiteral("--encoding=UTF8"),
+            QStringLiteral("--file=") + partial,
             QStringLiteral("--exclude-schema=%1*").arg(QLatin1String(kReferenceSchemaPrefix)) }
             + common::server::connectionOptions(settings)
             + QStringList { common::server::databaseOption(settings) });
@@ -147,8 +154,9 @@ common::DbResult holdTheWorkstations(const QSqlDatabase &db)
         QStringLiteral("LOCK TABLE %1.ExamBoardMaster, %1.ScreenStatus IN EXCLUSIVE MODE")
             .arg(QLatin1String(common::kServerSchema)));
     if (result)
-        result = runStatement(
-            db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(common::kRestoreLockKey));
+        result = runStatement(db,
+            common::advisoryLockStatement(
+                common::AdvisoryLock::UntilTransactionEnds, common::kRestoreLockKey));
     if (!result)
         return result;
     QString error;
@@ -157,9 +165,7 @@ common::DbResult holdTheWorkstations(const QSqlDatabase &db)
         return common::DbResult::failure(error);
     if (!others->isEmpty())
         return common::DbResult::failure(
-            QStringLiteral("Scorelens Is Still Open On These Workstations: %1\n"
-                           "Close It There And Try Again.")
-                .arg(others->join(QStringLiteral(", "))));
+            QString::fromLatin1(common::kStillOpenMessage).arg(others->join(QStringLiteral(", "))));
     return common::DbResult::ok();
 }
 
@@ -175,9 +181,12 @@ common::DbResult restoreDump(const common::ServerSettings &settings, const QStri
     QString error;
     if (!checkContents(&settings, file, &error, nullptr, nullptr, &dump))
         return common::DbResult::failure(error);
-    // Only the names of the dump's entries: no row goes into the list.
-    QTemporaryFile loadOrder(
-        QDir(QDir::tempPath()).filePath(QStringLiteral("scorelens-XXXXXX.list")));
+    // Only the names of the dump's entries: no row goes into the list. It is
+    // written in this copy's own folder, which goes with the copy: a restore
+    // killed meanwhile leaves it to the next start to remove.
+    const QString folder = common::OwnTempFolderPath();
+    QDir().mkpath(folder);
+    QTemporaryFile loadOrder(QDir(folder).filePath(QStringLiteral("load-order-XXXXXX.list")));
     if (!loadOrder.open() || loadOrder.write(dump.loadOrder) != dump.loadOrder.size()
         || !loadOrder.flush())
         return common::DbResult::failure(
@@ -198,8 +207,8 @@ common::DbResult restoreDump(const common::ServerSettings &settings, const QStri
         : safetyCopy + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
     common::DbResult result = restoreRights(db);
     if (result && !staged.isEmpty())
-        result = runStatement(
-            db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kSafetyCopyLockKey));
+        result = runStatement(db,
+            common::advisoryLockStatement(common::AdvisoryLock::UntilLetGo, kSafetyCopyLockKey));
     // One write transaction: a failure leaves the database as it was, and
     // a table another workstation holds makes it wait no longer than a
     // save would (the connection's lock timeout).
@@ -239,6 +248,14 @@ common::DbResult restoreDump(const common::ServerSettings &settings, const QStri
     return result;
 }
 
+void removeRestoreLeftovers(QSqlDatabase db)
+{
+    if (!db.isOpen() || common::engineOf(db) != common::Engine::Postgres)
+        return;
+    removeLeftReferenceSchemas(db);
+    removeLeftSafetyCopies(db);
+}
+
 void removeLeftSafetyCopies(QSqlDatabase db)
 {
     const QDir folder(common::ProgramFolder());
@@ -248,7 +265,7 @@ void removeLeftSafetyCopies(QSqlDatabase db)
         return;
     // Free: no restore is writing its safety copy anywhere.
     QSqlQuery lock(db);
-    if (!lock.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kSafetyCopyLockKey))
+    if (!lock.exec(common::advisoryLockStatement(common::AdvisoryLock::IfFree, kSafetyCopyLockKey))
         || !lock.next() || !lock.value(0).toBool())
         return;
     lock.finish();
@@ -258,7 +275,7 @@ void removeLeftSafetyCopies(QSqlDatabase db)
         if (partial.match(name).hasMatch())
             QFile::remove(folder.filePath(name));
     common::execStatement(
-        db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kSafetyCopyLockKey));
+        db, common::advisoryLockStatement(common::AdvisoryLock::LetGo, kSafetyCopyLockKey));
 }
 
 } // namespace security::server

@@ -61,6 +61,15 @@ common::DbResult restoreDump(const common::ServerSettings &settings, const QStri
 // read of the rights cut short is a failure too.
 common::DbResult restoreRights(const QSqlDatabase &db);
 
+// What restores on the server killed before they were done left, which the
+// start and the beat clear with the files of gone copies (RemoveLeftovers):
+// the scratch schemas of their checks once the copy that made them is gone
+// (removeLeftReferenceSchemas), and their safety copies cut short once no
+// restore writes one (removeLeftSafetyCopies). Nothing on SQLite. (The list
+// a restore hands pg_restore is in the copy's own Temp folder, which goes
+// with the copy.)
+void removeRestoreLeftovers(QSqlDatabase db);
+
 // The safety copies (Scorelens.before-restore.dump.partial-<id>) that a
 // restore killed before it was done left in the program folder: they go at
 // once when no restore on the server is writing one.

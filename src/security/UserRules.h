@@ -10,5 +10,10 @@ inline constexpr common::RequiredText kUserNameRequired { "UserMaster", "UserNam
     "Enter User Name" };
 inline constexpr common::RequiredText kLoginIdRequired { "UserPrivilegeMaster", "LoginId",
     "Enter Login ID" };
+// What the privileges screen says of a login ID another user holds: the
+// logins' key keeps them apart without regard to letter case.
+inline constexpr char kLoginIdTaken[] = "Login ID Already Exists";
+// What the sign-in and the unlock say of a login that is blocked.
+inline constexpr char kLoginBlocked[] = "Your ID Has Been Blocked. Contact Administrator";
 
 } // namespace security

@@ -398,8 +398,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
 {
     const bool restore = isRestoreMode();
     if (!common::CheckPrivilege(formName(), QStringLiteral("D"))) {
-        information(restore ? QStringLiteral("You Have No Privilege To Restore Database")
-                            : QStringLiteral("You Have No Privilege To Take Database Backup"));
+        information(common::PrivilegeRefusal(restore ? QStringLiteral("R") : QStringLiteral("B")));
         return;
     }
     // Every open screen shows rows of the file a restore replaces.

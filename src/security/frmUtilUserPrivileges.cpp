@@ -417,7 +417,7 @@ void frmUtilUserPrivileges::txtLoginID_LostFocus()
         return;
     bool failed = false;
     if (loginIdTaken(loginId, screenkit::boundCode(dbcUserName), &failed)) {
-        platform::MsgBox(QStringLiteral("Login ID Already Exists"));
+        platform::MsgBox(QString::fromLatin1(security::kLoginIdTaken));
         txtLoginID->setFocus();
     }
 }
@@ -606,7 +606,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
 
     bool failed = false;
     if (loginIdTaken(txtLoginID->text().trimmed(), screenkit::boundCode(dbcUserName), &failed)) {
-        platform::MsgBox(QStringLiteral("Login ID Already Exists"));
+        platform::MsgBox(QString::fromLatin1(security::kLoginIdTaken));
         txtLoginID->setFocus();
         return;
     }
@@ -641,7 +641,7 @@ void frmUtilUserPrivileges::cmdSave_Click()
         // The login ID taken meanwhile, or a login given to this user meanwhile.
         screenkit::showSaveFailure(result,
             result.isDuplicateOf(QStringLiteral("UserPrivilegeMaster_LoginId"))
-                ? QStringLiteral("Login ID Already Exists")
+                ? QString::fromLatin1(security::kLoginIdTaken)
                 : QStringLiteral("Privilege Already Exists To This User"));
         return;
     }

@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "setup/CalendarStore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,15 +22,12 @@ const char kInsertYear[] = "INSERT INTO AcademicYearSetup (AcademicYearCode, Yea
                            "FromDate, ToDate, Status, Processed, UserCode) "
                            "VALUES (:code, :yearFrom, :yearTo, :fromDate, :toDate, :status, 'N', "
                            ":user)";
-const char kCountDays[] = "SELECT COUNT(*) FROM ApplicationDate "
-                          "WHERE ApplicationDate BETWEEN :from AND :to";
-const char kInsertDay[] = "INSERT INTO ApplicationDate (ApplicationDate, UserCode) "
-                          "VALUES (:day, :user)";
-const char kLastDay[] = "SELECT MAX(ApplicationDate) FROM ApplicationDate "
-                        "WHERE ApplicationDate BETWEEN :from AND :to";
 const char kDeleteDays[]
     = "DELETE FROM ApplicationDate WHERE ApplicationDate BETWEEN :from AND :to";
 const char kDeleteYear[] = "DELETE FROM AcademicYearSetup WHERE AcademicYearCode = :code";
+const char kYearEnd[] = "SELECT ToDate FROM AcademicYearSetup WHERE AcademicYearCode = :year";
+const char kYears[] = "SELECT AcademicYearCode, YearFrom, YearTo, FromDate FROM AcademicYearSetup";
+const char kCountYears[] = "SELECT COUNT(*) FROM AcademicYearSetup";
 // The code of the active year, 0 for none; and how many years are stored.
 const char kActiveAndCount[]
     = "SELECT COALESCE(MAX(CASE WHEN upper(Status) = 'Y' THEN AcademicYearCode END), 0), "
@@ -85,18 +83,15 @@ common::DbResult insertYear(const YearEntry &entry, const QString &status, YearS
             { QStringLiteral("status"), status }, { QStringLiteral("user"), entry.userCode } });
     if (!result)
         return result;
-    const QVariantMap span = spanOf(entry.fromDate, entry.toDate);
-    QSqlQuery days = common::prepared(QString::fromLatin1(kCountDays), span);
+    QSqlQuery days = ReadWorkingDayCount(entry.fromDate, entry.toDate);
     if (days.lastError().isValid() || !days.next())
         return common::failed(days);
     if (days.value(0).toInt() != 0)
         return common::DbResult::ok();
-    result = common::execute(QString::fromLatin1(kInsertDay),
-        { { QStringLiteral("day"), common::StoredDate(entry.fromDate) },
-            { QStringLiteral("user"), entry.userCode } });
+    result = InsertWorkingDay(entry.fromDate, entry.userCode);
     if (!result || !entry.active)
         return result;
-    QSqlQuery last = common::prepared(QString::fromLatin1(kLastDay), span);
+    QSqlQuery last = common::ReadLastWorkingDay(entry.fromDate, entry.toDate);
     if (last.lastError().isValid() || !last.next())
         return common::failed(last);
     outcome->firstWorkingDay = common::DayOf(last.value(0));
@@ -104,6 +99,22 @@ common::DbResult insertYear(const YearEntry &entry, const QString &status, YearS
 }
 
 } // namespace
+
+QSqlQuery ReadYearEnd(int academicYear)
+{
+    return common::prepared(
+        QString::fromLatin1(kYearEnd), { { QStringLiteral("year"), academicYear } });
+}
+
+QSqlQuery ReadAcademicYears()
+{
+    return common::prepared(QString::fromLatin1(kYears));
+}
+
+std::optional<int> CountAcademicYears(common::DbResult *error)
+{
+    return common::countRows(QString::fromLatin1(kCountYears), {}, error);
+}
 
 YearSaveOutcome SaveAcademicYear(const YearEntry &entry)
 {

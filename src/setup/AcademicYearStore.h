@@ -4,7 +4,10 @@
 
 #include <QDate>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
+
+#include <optional>
 
 // Storing the school's academic years and the school record itself. The
 // screens check the entry first and show their own messages for what comes
@@ -58,6 +61,17 @@ struct YearDeleteOutcome
 // write transaction. With `keepActiveYear` the active year is not deleted.
 YearDeleteOutcome DeleteAcademicYear(
     int code, const QDate &fromDate, const QDate &toDate, bool keepActiveYear);
+
+// The academic years as the copies list the years they copy to, read on the
+// main connection as they ran (an engine error stays on the query): the
+// last day (ToDate) of one year, and every year (AcademicYearCode, YearFrom,
+// YearTo, FromDate).
+QSqlQuery ReadYearEnd(int academicYear);
+QSqlQuery ReadAcademicYears();
+
+// The number of academic years stored; nullopt with `error` set after an
+// engine error.
+std::optional<int> CountAcademicYears(common::DbResult *error);
 
 // The school as its screen read it for a save.
 struct SchoolEntry

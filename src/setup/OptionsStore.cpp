@@ -2,6 +2,8 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
+#include "common/Dialect.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 
 #include <QList>
@@ -71,6 +73,14 @@ std::optional<OptionsShown> ReadShownOptions(int userCode, common::DbResult *err
         return std::nullopt;
     shown.own = *own;
     return shown;
+}
+
+QSqlQuery ReadOwnOptions(int userCode)
+{
+    QSqlQuery query(common::gobjTempConnection());
+    common::dialect::readOnce(query);
+    common::runBound(query, QString::fromLatin1(kShownOwn), ownKeys(userCode));
+    return query;
 }
 
 common::DbResult SaveOptions(const OptionsEntry &options, OptionsShown *shown)

@@ -4,6 +4,7 @@
 #include "common/ShownSet.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,10 @@ struct OptionsShown
     common::ShownSet own;
 };
 std::optional<OptionsShown> ReadShownOptions(int userCode, common::DbResult *error);
+
+// The user's own row (its exit question, "Y" or "N") on the scratch
+// connection, as it ran: an engine error stays on the query.
+QSqlQuery ReadOwnOptions(int userCode);
 
 // Replaces both rows, or neither: each database has a transaction of its
 // own, and the user's row is committed first, so that a failure leaves the

@@ -13,4 +13,9 @@ inline constexpr common::RequiredText kSchoolAddressRequired { "SchoolMaster", "
 inline constexpr common::RequiredText kSchoolPincodeRequired { "SchoolMaster", "CPinCode",
     "Enter Pincode" };
 
+// What the school and academic-year setups say while no school is stored:
+// the academic years follow from the school's start month.
+inline constexpr char kSchoolSetupFirst[]
+    = "Without Entering School Setup, You Cannot Proceed Further";
+
 } // namespace setup

@@ -8,17 +8,11 @@ namespace setup {
 
 namespace {
 
-const char kInsert[] = "INSERT INTO ScreenStatus (Screen, Workstation, ProcessId) "
-                       "VALUES (:screen, :ws, :pid)";
 // Only this copy's own registration: one taken over by another copy (while
 // this one seemed gone) is that copy's now.
-const char kDelete[] = "DELETE FROM ScreenStatus WHERE Screen = :screen "
-                       "AND Workstation = :ws AND ProcessId = :pid";
-
-QVariantMap thisCopy(const QString &key)
+common::RunningCopy thisCopy()
 {
-    return { { QStringLiteral("screen"), key }, { QStringLiteral("ws"), common::WorkstationName() },
-        { QStringLiteral("pid"), common::WorkstationProcessId() } };
+    return { common::WorkstationName(), common::WorkstationProcessId() };
 }
 
 } // namespace
@@ -31,7 +25,7 @@ common::DbResult ClaimScreen(const QString &key)
         // A holder that is gone (no beat for a while) holds nothing.
         common::DbResult result = common::ReleaseGoneHolder(common::gobjConnection(), key);
         if (result)
-            result = common::execute(QString::fromLatin1(kInsert), thisCopy(key));
+            result = common::HoldScreen(common::gobjConnection(), key);
         return result;
     });
 }
@@ -39,7 +33,7 @@ common::DbResult ClaimScreen(const QString &key)
 common::DbResult ReleaseScreen(const QString &key)
 {
     return common::inWriteTransaction(common::gobjConnection(),
-        [&] { return common::execute(QString::fromLatin1(kDelete), thisCopy(key)); });
+        [&] { return common::LetGoOfScreen(common::gobjConnection(), key, thisCopy()); });
 }
 
 } // namespace setup

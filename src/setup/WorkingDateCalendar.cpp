@@ -4,7 +4,9 @@
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/modScorelens.h"
+#include "setup/CalendarStore.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -15,6 +17,17 @@ namespace {
 bool run(QSqlQuery &query, QString *error)
 {
     if (query.exec())
+        return true;
+    if (error)
+        *error = common::engineMessage(query.lastError());
+    return false;
+}
+
+// Whether a query that has run did without an engine error; if not, its
+// message goes to `error`.
+bool ran(const QSqlQuery &query, QString *error)
+{
+    if (!query.lastError().isValid())
         return true;
     if (error)
         *error = common::engineMessage(query.lastError());
@@ -35,26 +48,16 @@ QDate OrZeroDate(const QDate &date)
 
 std::optional<QDate> LastWorkingDay(const QDate &from, const QDate &to, QString *error)
 {
-    QSqlQuery query(common::gobjConnection());
-    common::dialect::readOnce(query);
-    query.prepare(QStringLiteral("SELECT MAX(ApplicationDate) AS LastDate FROM ApplicationDate "
-                                 "WHERE ApplicationDate BETWEEN :from AND :to"));
-    query.bindValue(QStringLiteral(":from"), common::StoredDate(from));
-    query.bindValue(QStringLiteral(":to"), common::StoredDate(to));
-    if (!run(query, error))
+    QSqlQuery query = common::ReadLastWorkingDay(from, to);
+    if (!ran(query, error))
         return std::nullopt;
     return query.next() ? common::DayOf(query.value(0)) : QDate();
 }
 
 std::optional<int> CountWorkingDays(const QDate &from, const QDate &to, QString *error)
 {
-    QSqlQuery query(common::gobjConnection());
-    common::dialect::readOnce(query);
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM ApplicationDate "
-                                 "WHERE ApplicationDate BETWEEN :from AND :to"));
-    query.bindValue(QStringLiteral(":from"), common::StoredDate(from));
-    query.bindValue(QStringLiteral(":to"), common::StoredDate(to));
-    if (!run(query, error))
+    QSqlQuery query = ReadWorkingDayCount(from, to);
+    if (!ran(query, error))
         return std::nullopt;
     return query.next() ? query.value(0).toInt() : 0;
 }

@@ -13,6 +13,7 @@
 #include "screenkit/Widgets.h"
 #include "setup/AcademicYearDates.h"
 #include "setup/AcademicYearStore.h"
+#include "setup/SchoolRules.h"
 #include "setup/ScreenRegistration.h"
 #include "setup/SetupScreens.h"
 #include "setup/frmMasSchoolSetup.h"
@@ -50,7 +51,6 @@ const char kGrid[] = "SELECT AcademicYearCode, YearFrom AS \"Academic Year From\
                      "CASE WHEN Status = 'Y' THEN 'YES' ELSE 'NO' END AS Status "
                      "FROM AcademicYearSetup WHERE AcademicYearCode > 0 "
                      "ORDER BY AcademicYearCode";
-const char kCountYears[] = "SELECT COUNT(*) FROM AcademicYearSetup";
 const char kActive[] = "SELECT COUNT(*) FROM AcademicYearSetup WHERE upper(Status) = 'Y'";
 const char kDuplicate[] = "SELECT COUNT(*) FROM AcademicYearSetup "
                           "WHERE YearFrom = :year AND AcademicYearCode <> :code";
@@ -344,7 +344,10 @@ bool frmMasAcademicYearSetup::CheckActiveStatus()
 
 void frmMasAcademicYearSetup::showSchoolSetupButton()
 {
-    const auto years = screenkit::countOf(QString::fromLatin1(kCountYears));
+    common::DbResult failure;
+    const auto years = CountAcademicYears(&failure);
+    if (!years)
+        screenkit::showReadFailure(failure);
     fraSchoolSetupOpen->setVisible(years && *years == 0);
 }
 
@@ -473,8 +476,7 @@ void frmMasAcademicYearSetup::cmdSave_Click()
     };
     if (!SetYearDates(true)) {
         // Without the school's start month the year's dates are unknown.
-        refuse(QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"),
-            txtAcademicYearFrom);
+        refuse(QString::fromLatin1(kSchoolSetupFirst), txtAcademicYearFrom);
         return;
     }
     if (txtAcademicYearFrom->text().trimmed().isEmpty())
@@ -562,7 +564,10 @@ void frmMasAcademicYearSetup::cmdSave_Click()
 
     // The first year of the school becomes the current academic year at once,
     // which completes a first run.
-    const auto years = screenkit::countOf(QString::fromLatin1(kCountYears));
+    common::DbResult failure;
+    const auto years = CountAcademicYears(&failure);
+    if (!years)
+        screenkit::showReadFailure(failure);
     if (years && *years == 1) {
         QString error;
         if (!common::RefreshAcademicYear(&error)

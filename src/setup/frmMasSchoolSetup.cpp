@@ -2,9 +2,9 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
-#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
@@ -13,7 +13,6 @@
 #include "setup/AcademicYearStore.h"
 #include "setup/SchoolRules.h"
 #include "setup/SetupScreens.h"
-#include "shell/EndProgram.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -31,17 +30,12 @@ namespace setup {
 
 namespace {
 
-const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY ";
-const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
 const char kMonths[] = "SELECT MonthSlNo, MonthShortName FROM MonthMaster ORDER BY MonthSlNo";
 // The school is shown only with its city and that city's state.
 const char kSchool[] = "SELECT a.SchoolName, a.SAddress1, a.SAddress2, a.CPinCode, b.CityName, "
                        "a.MonthShortName, c.StateName "
                        "FROM SchoolMaster a, CityMaster b, StateMaster c "
                        "WHERE a.CCityCode = b.CityCode AND b.StateCode = c.StateCode";
-const char kCountYears[] = "SELECT COUNT(*) FROM AcademicYearSetup";
 const char kFirstYearFrom[] = "SELECT FromDate FROM AcademicYearSetup ORDER BY AcademicYearCode";
 const char kCountSchools[] = "SELECT COUNT(*) FROM SchoolMaster";
 
@@ -198,8 +192,7 @@ void frmMasSchoolSetup::LoadState()
 {
     const QSignalBlocker blocker(dbcStateName);
     dbcStateName->clear();
-    QSqlQuery query = common::prepared(
-        QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName")));
+    QSqlQuery query = masters::StateList();
     dbcStateName->addItem(QStringLiteral(" "), 0);
     if (!screenkit::readRowsOrTell(query,
             [&] { dbcStateName->addItem(query.value(1).toString(), query.value(0).toInt()); }))
@@ -211,9 +204,7 @@ void frmMasSchoolSetup::LoadState()
 void frmMasSchoolSetup::LoadCity()
 {
     dbcCity->clear();
-    QSqlQuery query = common::prepared(
-        QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-        { { QStringLiteral("state"), screenkit::boundCode(dbcStateName) } });
+    QSqlQuery query = masters::CityList(screenkit::boundCode(dbcStateName));
     if (!screenkit::readRowsOrTell(
             query, [&] { dbcCity->addItem(query.value(1).toString(), query.value(0).toInt()); })) {
         dbcCity->clear();
@@ -258,7 +249,10 @@ void frmMasSchoolSetup::LoadData()
 
 bool frmMasSchoolSetup::CheckAcademicYear()
 {
-    const auto years = screenkit::countOf(QString::fromLatin1(kCountYears));
+    common::DbResult failure;
+    const auto years = CountAcademicYears(&failure);
+    if (!years)
+        screenkit::showReadFailure(failure);
     // An unreadable table is treated as holding years: the start month stays locked.
     return years && *years == 0;
 }
@@ -392,15 +386,15 @@ void frmMasSchoolSetup::cmdExit_Click()
     if (!schools)
         return;
     if (*schools <= 0) {
-        platform::MsgBox(
-            QStringLiteral("Without Entering School Setup, You Cannot Proceed Further"));
+        platform::MsgBox(QString::fromLatin1(kSchoolSetupFirst));
         if (platform::MsgBox(QStringLiteral("Do You Want To Quit Scorelens ?"),
                 platform::MsgButtons::YesNo, platform::MsgIcon::Information)
             != platform::MsgAnswer::Yes)
             return;
         Unload();
         screenkit::RefreshBackground();
-        shell::EndProgram(0);
+        if (screenkit::MainWindowHost *host = screenkit::MainWindow())
+            host->endProgram(0);
         return;
     }
     if (common::gblnYearExists) {

@@ -205,10 +205,8 @@ void frmUtilApplicationDateChange::cmdSave_Click()
     common::gblnPrivilegeOK
         = common::CheckPrivilege(QString::fromLatin1(kFormName), QStringLiteral("S"));
     if (!common::gblnPrivilegeOK) {
-        if (common::gstrPrivilegeMessage
-            == QLatin1String("You Have No Privilege To Change The Academic Year"))
-            common::gstrPrivilegeMessage
-                = QStringLiteral("You Have No Privilege To Modify Application Date");
+        if (common::gstrPrivilegeMessage == common::PrivilegeRefusal(QStringLiteral("S")))
+            common::gstrPrivilegeMessage = common::PrivilegeRefusal(QStringLiteral("A"));
         platform::MsgBox(common::gstrPrivilegeMessage);
         return;
     }

@@ -251,11 +251,8 @@ void frmUtilOptions::LoadSettings()
         }
     }
 
-    QSqlQuery own(common::gobjTempConnection());
-    common::dialect::readOnce(own);
-    own.prepare(QStringLiteral("SELECT Options FROM Options WHERE UserCode = :user"));
-    own.bindValue(QStringLiteral(":user"), common::gintUserCode);
-    if (!own.exec())
+    QSqlQuery own = setup::ReadOwnOptions(common::gintUserCode);
+    if (own.lastError().isValid())
         platform::MsgBox(common::engineMessage(own.lastError()), platform::MsgButtons::OK,
             platform::MsgIcon::Critical);
     else

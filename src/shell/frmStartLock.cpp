@@ -6,6 +6,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ScreenProcedures.h"
+#include "security/UserRules.h"
 #include "shell/EndProgram.h"
 #include "shell/mdiScorelens.h"
 
@@ -362,19 +363,18 @@ void frmStartUnlock::cmdOK_Click()
         return;
     }
 
-    int logins = 0;
+    bool anyLogin = false;
     {
-        QSqlQuery query(common::gobjConnection());
-        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM UserPrivilegeMaster"))
-            || !query.next()) {
+        QSqlQuery query = common::ReadAnyLogin();
+        if (query.lastError().isValid()) {
             // The lock stays: a failure never unlocks.
             platform::MsgBox(common::engineMessage(query.lastError()), platform::MsgButtons::OK,
                 platform::MsgIcon::Critical);
             return;
         }
-        logins = query.value(0).toInt();
+        anyLogin = query.next();
     }
-    if (logins == 0) {
+    if (!anyLogin) {
         m_lock->unlock();
         return;
     }
@@ -421,8 +421,8 @@ void frmStartUnlock::cmdOK_Click()
 
 void frmStartUnlock::endBlockedLogin()
 {
-    platform::MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"),
-        platform::MsgButtons::OK, platform::MsgIcon::Information);
+    platform::MsgBox(QString::fromLatin1(security::kLoginBlocked), platform::MsgButtons::OK,
+        platform::MsgIcon::Information);
     // The run ends as the login ends it for a blocked user, without leaving
     // its presence row or its folder behind: this user holds nothing now.
     if (mdiScorelens *main = mdiScorelens::loaded())

@@ -7,6 +7,8 @@
 #include "platform/MessageService.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
+#include "security/UserRules.h"
+#include "security/UserStore.h"
 #include "shell/EndProgram.h"
 #include "shell/mdiScorelens.h"
 
@@ -19,6 +21,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -277,10 +280,8 @@ void frmStartLogin::buildNewInstallationNote()
     lblNewInstallation->setStyleSheet(QStringLiteral(
         "QLabel { background: #f6f8fb; color: #a0521c; font: bold 8pt 'DejaVu Sans'; }"));
     {
-        QSqlQuery query(common::gobjConnection());
-        lblNewInstallation->setVisible(
-            query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"))
-            && !query.next());
+        QSqlQuery query = common::ReadAnyLogin();
+        lblNewInstallation->setVisible(!query.lastError().isValid() && !query.next());
     }
 }
 
@@ -394,8 +395,8 @@ void frmStartLogin::LoadLastApplicationDate()
     // the date the status bar shows.
     if (mdiScorelens::loaded())
         return;
-    QSqlQuery query(common::gobjConnection());
-    if (!query.exec(QStringLiteral("SELECT MAX(ApplicationDate) FROM ApplicationDate")))
+    QSqlQuery query = common::ReadLastWorkingDay();
+    if (query.lastError().isValid())
         return; // the login's own query reports a broken connection
     common::gdtApplicationDate = query.next() ? common::DayOf(query.value(0)) : QDate();
 }
@@ -461,8 +462,8 @@ void frmStartLogin::ImgOK_Click()
     const bool anyUnblocked
         = std::any_of(matches.cbegin(), matches.cend(), [](const Login &l) { return !l.blocked; });
     if (!anyUnblocked) {
-        platform::MsgBox(QStringLiteral("Your ID Has Been Blocked. Contact Administrator"),
-            platform::MsgButtons::OK, platform::MsgIcon::Information);
+        platform::MsgBox(QString::fromLatin1(security::kLoginBlocked), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
         common::closeDatabase(QString::fromLatin1(common::kMainConnection));
         EndProgram(0);
         return;
@@ -487,8 +488,8 @@ void frmStartLogin::NewInstallation()
     mblnNewInstallation = false;
     bool empty = false;
     {
-        QSqlQuery query(common::gobjConnection());
-        if (!query.exec(QStringLiteral("SELECT 1 FROM UserPrivilegeMaster LIMIT 1"))) {
+        QSqlQuery query = common::ReadAnyLogin();
+        if (query.lastError().isValid()) {
             // Not a new installation as far as anyone can tell: the login's
             // own lookup reports the failure.
             return;
@@ -512,11 +513,7 @@ void frmStartLogin::LoadApplication()
     if (!main)
         return;
     {
-        QSqlQuery query(common::gobjConnection());
-        query.prepare(QStringLiteral("SELECT FormName FROM UserPrivilegeDetails "
-                                     "WHERE UserCode = :user AND ButtonName = 'D'"));
-        query.bindValue(QStringLiteral(":user"), common::gintUserCode);
-        query.exec();
+        QSqlQuery query = security::ReadOpenedForms(common::gintUserCode);
         // The menus of the rights read before a failure are still granted:
         // the user is told, and holds no right he was not given.
         screenkit::readRowsOrTell(

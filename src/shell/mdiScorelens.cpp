@@ -8,9 +8,11 @@
 #include "platform/MessageService.h"
 #include "screenkit/DateField.h"
 #include "screenkit/SqlMessages.h"
+#include "security/ServerDumpStore.h"
 #include "shell/Compaction.h"
 #include "shell/EndProgram.h"
 #include "shell/frmStartLock.h"
+#include "shell/frmStartLogin.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -66,6 +69,14 @@ void PictureMdiArea::paintEvent(QPaintEvent *event)
 namespace {
 
 QPointer<mdiScorelens> g_main;
+
+// What the copies that are gone left behind goes with them: their files, and
+// what a restore of theirs killed on the server left there.
+void removeLeftovers(const QList<common::RunningCopy> &gone)
+{
+    common::RemoveLeftovers(common::gobjConnection(), gone);
+    security::server::removeRestoreLeftovers(common::gobjConnection());
+}
 
 const char kCaption[] = "Velmora - Scorelens";
 const char kCaptionHelp[] = "Press F1 For Help";
@@ -540,9 +551,8 @@ bool mdiScorelens::MDIForm_Load()
             = common::StartPresence(common::gobjConnection(), common::gstrLoginId, &gone);
         error = started.error();
         ok = bool(started);
-        // What the copies that are gone left behind goes with them.
         if (ok)
-            common::RemoveLeftovers(common::gobjConnection(), gone);
+            removeLeftovers(gone);
     }
     if (!ok) {
         // Without its presence row and a clean registration table the run
@@ -634,6 +644,22 @@ void mdiScorelens::setHeartbeatEnabled(bool enabled)
         tmrTimer->stop();
 }
 
+void mdiScorelens::returnToSignIn()
+{
+    revokeMenuItems();
+    hide();
+    auto *login = new frmStartLogin;
+    login->show();
+    login->raise();
+    login->activateWindow();
+    login->txtLoginID->setFocus();
+}
+
+void mdiScorelens::endProgram(int exitCode)
+{
+    EndProgram(exitCode);
+}
+
 QString mdiScorelens::backgroundPicture() const
 {
     return m_area->pictureFile();
@@ -649,7 +675,7 @@ void mdiScorelens::tmrTimer_Timer()
         = common::BeatPresence(common::gobjConnection(), common::gstrLoginId, &gone);
     // Copies seen gone while this one runs leave their files to it.
     if (!gone.isEmpty())
-        common::RemoveLeftovers(common::gobjConnection(), gone);
+        removeLeftovers(gone);
     // Another workstation writing at this moment: the next tick beats.
     if (beat || common::isBusy(beat))
         return;

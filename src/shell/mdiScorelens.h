@@ -67,10 +67,10 @@ public:
 
     // The login's grant: enables the item named `itemName` (exact name) when
     // it exists. An item whose screen is not built stays disabled.
-    void grantMenuItem(const QString &itemName);
+    void grantMenuItem(const QString &itemName) override;
     // Takes back every grant of a login: only the items every user has stay
     // enabled (the login is gone, or its rights are given again).
-    void revokeMenuItems();
+    void revokeMenuItems() override;
     QAction *menuItem(const QString &itemName) const;
     QStringList menuItemNames() const;
     // The screen a menu item opens (empty for groups and window actions).
@@ -94,6 +94,8 @@ public:
     void refreshStatusBar() override;
     void setMainCaption(const QString &caption) override;
     void setHeartbeatEnabled(bool enabled) override;
+    void returnToSignIn() override;
+    void endProgram(int exitCode) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

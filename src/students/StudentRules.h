@@ -6,12 +6,16 @@
 // apart, for the screens and for a restore's check of a backup's students.
 namespace students {
 
-// The Student Master's. It asks for a letter in the name besides
-// (common::HasLetter: points or digits alone show as no name); the first
-// build's asked only that the name was not blank, and a restore takes a name
-// that build saved, so the letter is the screen's own check.
+// The Student Master's. It asks for a letter in a name typed besides
+// (common::PersonNameMayBeSaved: points or digits alone show as no name);
+// the first build's asked only that the name was not blank, and a restore
+// takes a name that build saved, so the letter is the screen's own check,
+// and a name saved so is saved again while the clerk leaves it as it stands.
 inline constexpr common::RequiredText kOptionalAdmissionNoRequired { "StudentMaster",
     "OptionalAdmissionNo", "Enter Optional Admission No." };
+// What the screens say of a number another student holds: the register's
+// key keeps them apart without regard to letter case.
+inline constexpr char kOptionalAdmissionNoTaken[] = "Optional Admission No. Already Exists";
 inline constexpr common::RequiredText kStudentNameRequired { "StudentMaster", "StudentName",
     "Enter Student Name" };
 inline constexpr common::RequiredText kStudentAddressRequired { "StudentMaster", "Address1",
@@ -26,5 +30,8 @@ inline constexpr common::RequiredText kTcNumberRequired { "StudentMaster", "TCNo
     true };
 inline constexpr common::KeptApartNames kTcNumbersApart { "StudentMaster", "", "TCNo",
     common::NameComparison::EngineUpper, true, "TC No. Already Exists" };
+// What the student master and the relieving entry say of a student who holds
+// a TC number: he can be neither changed nor relieved again.
+inline constexpr char kStudentRelieved[] = "Student Is Already Relieved";
 
 } // namespace students

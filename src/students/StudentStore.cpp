@@ -33,6 +33,13 @@ const char kInsertPlacement[] = "INSERT INTO StudentClassDivision "
 const char kDeletePlacement[] = "DELETE FROM StudentClassDivision WHERE "
                                 "StudentCode = :s AND AcademicYearCode = :y";
 
+const char kPlacements[] = "SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s";
+const char kYearPlacements[] = "SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
+                               "AND AcademicYearCode = :y";
+const char kDivisionStudents[]
+    = "SELECT count(*) FROM StudentClassDivision WHERE ClassCode = :class "
+      "AND DivisionCode = :division AND AcademicYearCode = :year";
+
 // Each lock on a placement, counted on the connection's open transaction.
 struct LockCheck
 {
@@ -118,8 +125,7 @@ int nextFreeOptionalNo(int start, int studentCode, std::optional<common::DbResul
 {
     for (int n = start;; ++n) {
         common::DbResult error;
-        const auto count = common::countRows(QString::fromLatin1(kCountNumber),
-            { { "no", QString::number(n) }, { "code", studentCode } }, &error);
+        const auto count = CountOptionalNoHolders(QString::number(n), studentCode, &error);
         if (!count)
             failure = error;
         if (!count || *count == 0)
@@ -127,7 +133,52 @@ int nextFreeOptionalNo(int start, int studentCode, std::optional<common::DbResul
     }
 }
 
+QVariantMap studentOfYear(long studentCode, int academicYear)
+{
+    return { { QStringLiteral("s"), qlonglong(studentCode) },
+        { QStringLiteral("y"), academicYear } };
+}
+
 } // namespace
+
+std::optional<int> CountPlacementLock(
+    PlacementLock lock, long studentCode, int academicYear, common::DbResult *error)
+{
+    for (const LockCheck &check : kLockChecks)
+        if (check.lock == lock)
+            return common::countRows(
+                QString::fromLatin1(check.sql), studentOfYear(studentCode, academicYear), error);
+    return 0;
+}
+
+std::optional<int> CountPlacements(long studentCode, common::DbResult *error)
+{
+    return common::countRows(QString::fromLatin1(kPlacements),
+        { { QStringLiteral("s"), qlonglong(studentCode) } }, error);
+}
+
+std::optional<int> CountPlacements(long studentCode, int academicYear, common::DbResult *error)
+{
+    return common::countRows(
+        QString::fromLatin1(kYearPlacements), studentOfYear(studentCode, academicYear), error);
+}
+
+std::optional<int> CountDivisionStudents(
+    int academicYear, int classCode, int divisionCode, common::DbResult *error)
+{
+    return common::countRows(QString::fromLatin1(kDivisionStudents),
+        { { QStringLiteral("class"), classCode }, { QStringLiteral("division"), divisionCode },
+            { QStringLiteral("year"), academicYear } },
+        error);
+}
+
+std::optional<int> CountOptionalNoHolders(
+    const QString &number, long studentCode, common::DbResult *error)
+{
+    return common::countRows(QString::fromLatin1(kCountNumber),
+        { { QStringLiteral("no"), number }, { QStringLiteral("code"), qlonglong(studentCode) } },
+        error);
+}
 
 OptionalNumberSave SaveOptionalNumbers(const QList<OptionalNumberChange> &changes)
 {

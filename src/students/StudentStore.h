@@ -76,6 +76,29 @@ PlacementWrite SavePlacement(const Placement &placement, bool editing);
 // while no lock holds on it now.
 PlacementWrite DeletePlacement(long studentCode, int academicYear);
 
+// ---- Counts the screens check before a change -------------------------------------
+// Each is the count the write makes again inside its transaction where it
+// has one; nullopt with `error` set after an engine error.
+
+// The rows that make `lock` hold on the student's placement of
+// `academicYear` now (none for PlacementLock::None).
+std::optional<int> CountPlacementLock(
+    PlacementLock lock, long studentCode, int academicYear, common::DbResult *error);
+
+// The student's placements: in every academic year, or in `academicYear`.
+std::optional<int> CountPlacements(long studentCode, common::DbResult *error);
+std::optional<int> CountPlacements(long studentCode, int academicYear, common::DbResult *error);
+
+// The students placed in a class-division in `academicYear`.
+std::optional<int> CountDivisionStudents(
+    int academicYear, int classCode, int divisionCode, common::DbResult *error);
+
+// The students other than `studentCode` whose optional admission number is
+// `number`, told apart as the register's key tells them: without regard to
+// letter case.
+std::optional<int> CountOptionalNoHolders(
+    const QString &number, long studentCode, common::DbResult *error);
+
 // ---- The student master ---------------------------------------------------------
 
 // A student's details as the register saves them.

@@ -1,7 +1,7 @@
 #include "students/frmMasOptionalAdmissionNoChange.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Database.h"
-#include "common/Dialect.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -32,19 +32,12 @@ namespace students {
 
 namespace {
 
-const char kDivisions[] = "SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                          "WHERE ClassCode = :class ORDER BY ";
 const char kStudents[]
     = "SELECT a.StudentName, a.AdmissionNo, a.OptionalAdmissionNo, a.StudentCode "
       "FROM StudentMaster a JOIN StudentClassDivision b ON a.StudentCode = b.StudentCode "
       "WHERE b.AcademicYearCode = :year AND b.ClassCode = :class AND b.DivisionCode = :division "
       "AND (a.TCNo IS NULL OR a.TCNo = '') ORDER BY a.StudentCode";
 const char kAllNumbers[] = "SELECT StudentCode, OptionalAdmissionNo FROM StudentMaster";
-// At Save the stored numbers are compared as the original engine compared
-// text: without regard to letter case.
-const char kCountNumber[] = "SELECT count(*) FROM StudentMaster "
-                            "WHERE upper(OptionalAdmissionNo) = upper(:no) "
-                            "AND StudentCode <> :code";
 
 enum Column { SlNo, Name, AdmissionNo, OptionalNo, Code };
 
@@ -197,9 +190,7 @@ void frmMasOptionalAdmissionNoChange::dbcClass_Change()
 {
     if (!screenkit::listText(dbcClass).trimmed().isEmpty()) {
         screenkit::fillList(dbcDivision,
-            common::prepared(QString::fromLatin1(kDivisions)
-                    + common::dialect::nameOrder(QStringLiteral("DivisionName")),
-                { { "class", screenkit::boundCode(dbcClass) } }),
+            classes::DivisionList(screenkit::boundCode(dbcClass), classes::DivisionOrder::Name),
             false);
     } else {
         dbcDivision->clear();
@@ -350,7 +341,7 @@ void frmMasOptionalAdmissionNoChange::txtOptionalAdmissionNo_Enter()
         taken = textAt(msgAdmissionNoDetails, r, 0) != ownCode
             && textAt(msgAdmissionNoDetails, r, 1).trimmed() == number;
     if (taken) {
-        platform::MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
+        platform::MsgBox(QString::fromLatin1(students::kOptionalAdmissionNoTaken));
         if (QTableWidgetItem *item = msgDetails->item(row, OptionalNo))
             item->setText(QString());
         screenkit::SelectText(txtOptionalAdmissionNo);
@@ -428,10 +419,12 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
             PlaceEditor(row, OptionalNo);
             return;
         }
-        const auto count = screenkit::countOf(
-            QString::fromLatin1(kCountNumber), { { "no", number }, { "code", code } });
-        if (!count)
+        common::DbResult failure;
+        const auto count = students::CountOptionalNoHolders(number, code, &failure);
+        if (!count) {
+            screenkit::showReadFailure(failure);
             return;
+        }
         // Two rows given one number (moving from cell to cell without Enter)
         // would both be written: the register holds no number twice.
         bool givenAbove = false;
@@ -442,7 +435,7 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
                         .compare(number, Qt::CaseInsensitive)
                     == 0;
         if (*count > 0 || givenAbove) {
-            platform::MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
+            platform::MsgBox(QString::fromLatin1(students::kOptionalAdmissionNoTaken));
             PlaceEditor(row, OptionalNo);
             return;
         }
@@ -467,11 +460,12 @@ void frmMasOptionalAdmissionNoChange::cmdSave_Click()
     const int takenRow = save.takenRow;
     const QString &storedNow = save.storedNow;
     if (!result) {
-        screenkit::showSaveFailure(result, QStringLiteral("Optional Admission No. Already Exists"));
+        screenkit::showSaveFailure(
+            result, QString::fromLatin1(students::kOptionalAdmissionNoTaken));
         return;
     }
     if (takenRow >= 0) {
-        platform::MsgBox(QStringLiteral("Optional Admission No. Already Exists"));
+        platform::MsgBox(QString::fromLatin1(students::kOptionalAdmissionNoTaken));
         LoadOptionalNumbers();
         PlaceEditor(takenRow, OptionalNo);
         return;

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -51,6 +52,20 @@ LockText lockText(students::PlacementLock lock)
         break;
     }
     return { kMarked, false };
+}
+
+// Whether `lock` holds on the student's placement of the current year;
+// nothing after a count that could not be read, which has been told.
+std::optional<bool> lockHolds(students::PlacementLock lock, long studentCode)
+{
+    common::DbResult failure;
+    const auto count
+        = students::CountPlacementLock(lock, studentCode, common::gintAcademicYearCode, &failure);
+    if (!count) {
+        screenkit::showReadFailure(failure);
+        return std::nullopt;
+    }
+    return *count > 0;
 }
 
 } // namespace
@@ -222,6 +237,16 @@ void frmMasStudentAdmissionEntry::setButtons(bool newOn, bool saveOn, bool editO
 
 void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
 {
+    // With no student registered at all the list has no entries, not even
+    // the blank one. A count that cannot be read (told) leaves the list
+    // empty rather than guessing.
+    const std::optional<int> students
+        = screenkit::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {});
+    if (!students) {
+        const QSignalBlocker blocker(dbcAdmissionNo);
+        dbcAdmissionNo->clear();
+        return;
+    }
     // Students of this year who were never placed in any year.
     QSqlQuery query = common::prepared(
         QStringLiteral("SELECT a.StudentCode, a.OptionalAdmissionNo FROM StudentMaster a "
@@ -230,12 +255,7 @@ void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
                        "ORDER BY ")
             + common::dialect::nameOrder(QStringLiteral("a.OptionalAdmissionNo")),
         { { QStringLiteral("y"), common::gintAcademicYearCode } });
-    const bool anyStudent
-        = screenkit::countOf(QStringLiteral("SELECT count(*) FROM StudentMaster"), {}).value_or(0)
-        > 0;
-    // With no student registered at all the list has no entries, not even
-    // the blank one.
-    screenkit::fillList(dbcAdmissionNo, std::move(query), anyStudent);
+    screenkit::fillList(dbcAdmissionNo, std::move(query), *students > 0);
 }
 
 void frmMasStudentAdmissionEntry::LoadClassName()
@@ -313,30 +333,26 @@ void frmMasStudentAdmissionEntry::LoadControls()
     lblPincode->setText(query.value(5).toString());
 }
 
-void frmMasStudentAdmissionEntry::CheckAdmissions()
+bool frmMasStudentAdmissionEntry::CheckAdmissions()
 {
-    const auto placements = screenkit::countOf(
-        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
-        { { QStringLiteral("s"), qlonglong(mlngStudentCode) } });
-    dbcClass->setLocked(placements.value_or(0) > 1);
+    common::DbResult failure;
+    const auto placements = students::CountPlacements(mlngStudentCode, &failure);
+    if (!placements) {
+        screenkit::showReadFailure(failure);
+        return false;
+    }
+    dbcClass->setLocked(*placements > 1);
+    return true;
 }
 
-bool frmMasStudentAdmissionEntry::CheckRelievingEntry()
+std::optional<bool> frmMasStudentAdmissionEntry::CheckRelievingEntry()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT StudentCode, TCNo FROM StudentMaster WHERE StudentCode = :s"),
-        { { QStringLiteral("s"), qlonglong(mlngStudentCode) } });
-    return query.next() && !query.value(1).toString().trimmed().isEmpty();
+    return lockHolds(students::PlacementLock::Relieved, mlngStudentCode);
 }
 
-bool frmMasStudentAdmissionEntry::PlacementInLaterYear()
+std::optional<bool> frmMasStudentAdmissionEntry::PlacementInLaterYear()
 {
-    const auto later = screenkit::countOf(
-        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
-                       "AND AcademicYearCode > :y"),
-        { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
-            { QStringLiteral("y"), common::gintAcademicYearCode } });
-    return later.value_or(0) >= 1;
+    return lockHolds(students::PlacementLock::PlacedLater, mlngStudentCode);
 }
 
 void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode, const QString &admissionNo,
@@ -351,7 +367,10 @@ void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode, const QString 
     setAdmissionLabel(admissionNo);
     screenkit::setListText(dbcClass, className);
     screenkit::setListText(dbcDivision, divisionName);
-    CheckAdmissions();
+    // Whether the class may change is not known when the student's
+    // placements cannot be counted: the placement is then only shown.
+    if (!CheckAdmissions())
+        viewOnly = true;
     if (viewOnly) {
         setButtons(false, false, false, false);
         cmdCancel->setFocus();
@@ -402,36 +421,45 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
         dbcDivision->setFocus();
         return;
     }
-    if (CheckRelievingEntry()) {
+    // A check that cannot be read (told) stops the save; the entry stays
+    // as it is, to be saved again.
+    const std::optional<bool> relieved = CheckRelievingEntry();
+    if (!relieved)
+        return;
+    if (*relieved) {
         platform::MsgBox(QString::fromLatin1(kRelieved));
         cmdCancel_Click();
         return;
     }
-    if (PlacementInLaterYear()) {
+    const std::optional<bool> later = PlacementInLaterYear();
+    if (!later)
+        return;
+    if (*later) {
         platform::MsgBox(QString::fromLatin1(kPromoted));
         cmdCancel_Click();
         return;
     }
     const int chosenStudent = screenkit::boundCode(dbcAdmissionNo);
     if (!mblnEditMode) {
-        const auto placed = screenkit::countOf(
-            QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s"),
-            { { QStringLiteral("s"), chosenStudent } });
-        if (!placed)
+        common::DbResult failure;
+        const auto placed = students::CountPlacements(chosenStudent, &failure);
+        if (!placed) {
+            screenkit::showReadFailure(failure);
             return;
+        }
         if (*placed > 0) {
             platform::MsgBox(QStringLiteral("Admission Already Made"));
             dbcAdmissionNo->setFocus();
             return;
         }
     }
-    const auto marks = screenkit::countOf(
-        QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
-                       "AND AcademicYearCode = :y"),
-        { { QStringLiteral("s"), qlonglong(mlngStudentCode) },
-            { QStringLiteral("y"), common::gintAcademicYearCode } });
-    if (!marks)
+    common::DbResult failure;
+    const auto marks = students::CountPlacementLock(students::PlacementLock::MarksEntered,
+        mlngStudentCode, common::gintAcademicYearCode, &failure);
+    if (!marks) {
+        screenkit::showReadFailure(failure);
         return;
+    }
     if (*marks > 0) {
         platform::MsgBox(QString::fromLatin1(kMarked));
         return;

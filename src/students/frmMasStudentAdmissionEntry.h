@@ -2,6 +2,8 @@
 
 #include "screenkit/ChildForms.h"
 
+#include <optional>
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -28,8 +30,10 @@ public:
     void LoadDivision();
     void ClearDivision();
     void LoadControls();
-    void CheckAdmissions();
-    bool CheckRelievingEntry();
+    // False after a count that could not be read, which has been told.
+    bool CheckAdmissions();
+    // Nothing after a read that failed, which has been told.
+    std::optional<bool> CheckRelievingEntry();
 
     // The admission search's hand-over of a placement of the current year.
     void ShowPlacement(long studentCode, const QString &admissionNo, const QString &className,
@@ -54,7 +58,7 @@ private:
 
     void ClearLabels();
     void LoadAdmissionNumbers();
-    bool PlacementInLaterYear();
+    std::optional<bool> PlacementInLaterYear();
     void dbcClass_Change();
     void setAdmissionLabel(const QString &text);
     void setButtons(bool newOn, bool saveOn, bool editOn, bool deleteOn);

@@ -6,6 +6,7 @@
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "students/AdmissionHelpers.h"
+#include "students/StudentStore.h"
 #include "students/frmMasStudentAdmissionEntry.h"
 #include "students/frmMasStudentRelievingMaster.h"
 
@@ -145,12 +146,17 @@ void frmMasStudentAdmissionSearch::ClearDivision()
     dbcDivision->addItem(QStringLiteral(" "), 0);
 }
 
-bool frmMasStudentAdmissionSearch::CheckRelievingEntry()
+std::optional<bool> frmMasStudentAdmissionSearch::CheckRelievingEntry()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT StudentCode, TCNo FROM StudentMaster WHERE StudentCode = :s"),
-        { { QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong() } });
-    return query.next() && !query.value(1).toString().trimmed().isEmpty();
+    common::DbResult failure;
+    const auto relieved = students::CountPlacementLock(students::PlacementLock::Relieved,
+        long(dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()),
+        common::gintAcademicYearCode, &failure);
+    if (!relieved) {
+        screenkit::showReadFailure(failure);
+        return std::nullopt;
+    }
+    return *relieved > 0;
 }
 
 void frmMasStudentAdmissionSearch::cmdSearch_Click()
@@ -230,13 +236,13 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         != platform::MsgAnswer::Yes)
         return;
     bool viewOnly = false;
-    const auto later = screenkit::countOf(
-        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
-                       "AND AcademicYearCode > :y"),
-        { { QStringLiteral("s"), qlonglong(studentCode) },
-            { QStringLiteral("y"), common::gintAcademicYearCode } });
-    if (!later)
+    common::DbResult failure;
+    const auto later = students::CountPlacementLock(
+        students::PlacementLock::PlacedLater, studentCode, common::gintAcademicYearCode, &failure);
+    if (!later) {
+        screenkit::showReadFailure(failure);
         return;
+    }
     if (*later > 0) {
         if (platform::MsgBox(QStringLiteral("Already Promotion Made For Admission No. : ")
                     + admissionNo + QString::fromLatin1(kCannotEdit),
@@ -246,13 +252,12 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         viewOnly = true;
     }
     if (!viewOnly) {
-        const auto marks = screenkit::countOf(
-            QStringLiteral("SELECT count(*) FROM MarkMaster WHERE StudentCode = :s "
-                           "AND AcademicYearCode = :y"),
-            { { QStringLiteral("s"), qlonglong(studentCode) },
-                { QStringLiteral("y"), common::gintAcademicYearCode } });
-        if (!marks)
+        const auto marks = students::CountPlacementLock(students::PlacementLock::MarksEntered,
+            studentCode, common::gintAcademicYearCode, &failure);
+        if (!marks) {
+            screenkit::showReadFailure(failure);
             return;
+        }
         if (*marks > 0) {
             if (platform::MsgBox(QStringLiteral("Already Mark Entered For Admission No. : ")
                         + admissionNo + QString::fromLatin1(kCannotEdit),
@@ -262,7 +267,10 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
             viewOnly = true;
         }
     }
-    if (CheckRelievingEntry()) {
+    const std::optional<bool> relieved = CheckRelievingEntry();
+    if (!relieved)
+        return;
+    if (*relieved) {
         if (platform::MsgBox(QStringLiteral("Do You Want To View Relieved Student Details ?"),
                 platform::MsgButtons::YesNo, platform::MsgIcon::Information)
             != platform::MsgAnswer::Yes)

@@ -2,6 +2,8 @@
 
 #include "screenkit/ChildForms.h"
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -23,7 +25,8 @@ public:
     void LoadClassName();
     void LoadDivision();
     void ClearDivision();
-    bool CheckRelievingEntry();
+    // Nothing after a read that failed, which has been told.
+    std::optional<bool> CheckRelievingEntry();
 
     void cmdSearch_Click();
     void cmdCancel_Click();

@@ -2,9 +2,10 @@
 
 #include "common/Database.h"
 #include "common/Dates.h"
-#include "common/Dialect.h"
 #include "common/Sql.h"
+#include "common/TextRules.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/DateField.h"
 #include "screenkit/ScreenProcedures.h"
@@ -31,12 +32,6 @@ namespace students {
 
 namespace {
 
-const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY ";
-const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
-const char kBloodGroups[] = "SELECT BloodGroupCode, BloodGroupName FROM BloodGroupMaster "
-                            "WHERE BloodGroupCode > 0 ORDER BY ";
 const char kDobOption[] = "SELECT DateOfBirthSetting FROM Options LIMIT 1";
 const char kStudent[]
     = "SELECT a.StudentCode, a.AdmissionNo, a.OptionalAdmissionNo, a.AdmissionDate, "
@@ -49,16 +44,10 @@ const char kStudent[]
       "LEFT JOIN BloodGroupMaster c ON a.BloodGroupCode = c.BloodGroupCode "
       "WHERE a.StudentCode = :code";
 const char kTcNo[] = "SELECT TCNo FROM StudentMaster WHERE StudentCode = :code";
-const char kPlacements[] = "SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :code";
 const char kSameAdmissionNo[] = "SELECT StudentCode FROM StudentMaster "
                                 "WHERE AdmissionNo = :no AND StudentCode <> :code";
 const char kCountAdmissionNo[] = "SELECT count(*) FROM StudentMaster "
                                  "WHERE AdmissionNo = :no AND StudentCode <> :code";
-// Admission numbers are told apart as the original engine compared text:
-// without regard to letter case (the unique key of the table does the same).
-const char kCountOptionalNo[] = "SELECT count(*) FROM StudentMaster "
-                                "WHERE upper(OptionalAdmissionNo) = upper(:no) "
-                                "AND StudentCode <> :code";
 
 constexpr int kAdmissionNoLength = 9;
 
@@ -477,29 +466,19 @@ void frmMasStudentMaster::cmdAddBloodGroup_LostFocus()
 
 void frmMasStudentMaster::LoadState()
 {
-    screenkit::fillList(dbcStateName,
-        common::prepared(
-            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
-        true);
+    screenkit::fillList(dbcStateName, masters::StateList(), true);
     // Filling the list changes its text without a signal; the cities follow.
     LoadCity();
 }
 
 void frmMasStudentMaster::LoadCity()
 {
-    screenkit::fillList(dbcCity,
-        common::prepared(
-            QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-            { { "state", screenkit::boundCode(dbcStateName) } }),
-        false);
+    screenkit::fillList(dbcCity, masters::CityList(screenkit::boundCode(dbcStateName)), false);
 }
 
 void frmMasStudentMaster::LoadBloodGroup()
 {
-    screenkit::fillList(dbcBloodGroup,
-        common::prepared(QString::fromLatin1(kBloodGroups)
-            + common::dialect::nameOrder(QStringLiteral("BloodGroupName"))),
-        true);
+    screenkit::fillList(dbcBloodGroup, masters::BloodGroupList(), true);
 }
 
 bool frmMasStudentMaster::DobOptionMissing()
@@ -537,8 +516,10 @@ bool frmMasStudentMaster::CheckRelievingEntry()
 
 bool frmMasStudentMaster::CheckAdmissions()
 {
-    const auto count
-        = screenkit::countOf(QString::fromLatin1(kPlacements), { { "code", mlngStudentCode } });
+    common::DbResult failure;
+    const auto count = students::CountPlacements(mlngStudentCode, &failure);
+    if (!count)
+        screenkit::showReadFailure(failure);
     return count && *count > 1;
 }
 
@@ -570,7 +551,8 @@ void frmMasStudentMaster::LoadData()
         // A stored day the calendar has not (30 February) shows as no date,
         // never as the date of the student shown before.
         screenkit::ShowStoredDate(dtpAdmissiondate, common::DayOf(field("AdmissionDate")));
-        txtstudentName->setText(field("StudentName").toString());
+        m_storedName = field("StudentName").toString();
+        txtstudentName->setText(m_storedName);
         txtFGName->setText(field("FgName").toString());
         txtAddress1->setText(field("Address1").toString());
         txtAddress2->setText(field("Address2").toString());
@@ -676,6 +658,7 @@ void frmMasStudentMaster::cmdCancel_Click()
     lblMandatory11->setVisible(true);
     mblnEditMode = false;
     mlngStudentCode = 0;
+    m_storedName.clear();
     LoadState();
     LoadBloodGroup();
     dtpAdmissiondate->setEnabled(true);
@@ -761,7 +744,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         return stop(QStringLiteral("Admission Cannot Be Made On Future Date"), dtpAdmissiondate);
     bool relievedUnknown = false;
     if (IsRelieved(mlngStudentCode, &relievedUnknown)) {
-        platform::MsgBox(QStringLiteral("Student Is Already Relieved"));
+        platform::MsgBox(QString::fromLatin1(students::kStudentRelieved));
         // A relieved student can no longer be saved: the edit is over.
         cmdCancel_Click();
         return false;
@@ -769,9 +752,10 @@ bool frmMasStudentMaster::saveChecks(bool adding)
     if (relievedUnknown)
         return false;
     // A name of blanks, points or marks alone shows as no name: the screen
-    // asks for a letter, more than the rule of the name it shares with a
-    // restore.
-    if (!common::HasLetter(txtstudentName->text()))
+    // asks for a letter in a name typed, more than the rule of the name it
+    // shares with a restore.
+    if (!common::PersonNameMayBeSaved(
+            txtstudentName->text(), adding ? std::nullopt : std::optional<QString>(m_storedName)))
         return stop(QString::fromLatin1(students::kStudentNameRequired.refusal), txtstudentName);
     if (common::gstrGenderOption.isEmpty()) {
         platform::MsgBox(QStringLiteral(
@@ -821,15 +805,18 @@ bool frmMasStudentMaster::saveChecks(bool adding)
             return stop(QStringLiteral("Admission No. Already Exists"), txtAdmissionNumber);
         }
     }
-    const auto count = screenkit::countOf(QString::fromLatin1(kCountOptionalNo),
-        { { "no", txtOptionalAdmissionNo->text().trimmed() }, { "code", mlngStudentCode } });
-    if (!count)
+    common::DbResult failure;
+    const auto count = students::CountOptionalNoHolders(
+        txtOptionalAdmissionNo->text().trimmed(), mlngStudentCode, &failure);
+    if (!count) {
+        screenkit::showReadFailure(failure);
         return false;
+    }
     if (*count > 0) {
         txtAdmissionNumber->clear();
         txtOptionalAdmissionNo->clear();
         return stop(
-            QStringLiteral("Optional Admission No. Already Exists"), txtOptionalAdmissionNo);
+            QString::fromLatin1(students::kOptionalAdmissionNoTaken), txtOptionalAdmissionNo);
     }
     return true;
 }
@@ -891,7 +878,7 @@ void frmMasStudentMaster::cmdSave_Click()
     if (!result) {
         screenkit::showSaveFailure(result,
             result.isDuplicateOf(QStringLiteral("StudentMaster_OptionalAdmissionNo"))
-                ? QStringLiteral("Optional Admission No. Already Exists")
+                ? QString::fromLatin1(students::kOptionalAdmissionNoTaken)
                 : QStringLiteral("Admission No. Already Exists"));
         return;
     }

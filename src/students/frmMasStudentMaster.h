@@ -89,6 +89,9 @@ private:
 
     bool mblnEditMode = false;
     bool m_cancelling = false;
+    // The name of the student shown, as stored: an edit that leaves it as it
+    // stands saves it again, though it has no letter (PersonNameMayBeSaved).
+    QString m_storedName;
 
     QGroupBox *fraMain = nullptr;
     QGroupBox *framButtons = nullptr;

@@ -4,6 +4,7 @@
 #include "common/Dates.h"
 #include "common/Dialect.h"
 #include "common/modScorelens.h"
+#include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/DateField.h"
 #include "screenkit/ScreenProcedures.h"
@@ -36,10 +37,6 @@ namespace students {
 
 namespace {
 
-const char kStates[] = "SELECT StateCode, StateName FROM StateMaster WHERE StateCode > 0 "
-                       "ORDER BY ";
-const char kCities[] = "SELECT CityCode, CityName FROM CityMaster "
-                       "WHERE CityCode > 0 AND StateCode = :state ORDER BY ";
 // The inner joins list only students whose city and its state exist.
 const char kSearch[]
     = "SELECT a.StudentCode AS \"StudentCode\", a.OptionalAdmissionNo AS \"Admission No\", "
@@ -288,20 +285,13 @@ bool frmMasStudentMasterSearch::eventFilter(QObject *watched, QEvent *event)
 
 void frmMasStudentMasterSearch::LoadState()
 {
-    screenkit::fillList(dbcStateName,
-        common::prepared(
-            QString::fromLatin1(kStates) + common::dialect::nameOrder(QStringLiteral("StateName"))),
-        true);
+    screenkit::fillList(dbcStateName, masters::StateList(), true);
     LoadCity();
 }
 
 void frmMasStudentMasterSearch::LoadCity()
 {
-    screenkit::fillList(dbcCityName,
-        common::prepared(
-            QString::fromLatin1(kCities) + common::dialect::nameOrder(QStringLiteral("CityName")),
-            { { "state", screenkit::boundCode(dbcStateName) } }),
-        true);
+    screenkit::fillList(dbcCityName, masters::CityList(screenkit::boundCode(dbcStateName)), true);
 }
 
 // ---- The date range ------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "students/RelievingStore.h"
 #include "students/StudentRules.h"
 #include "students/StudentScreens.h"
+#include "students/StudentStore.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -322,25 +323,36 @@ void frmMasStudentRelievingMaster::LoadData()
     lblDivisionName->setText(query.value(18).toString());
 }
 
-bool frmMasStudentRelievingMaster::CheckRelievingEntry()
+std::optional<bool> frmMasStudentRelievingMaster::CheckRelievingEntry()
 {
     QSqlQuery query
         = common::prepared(QStringLiteral("SELECT OptionalAdmissionNo, TCNo FROM StudentMaster "
                                           "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
             { { QStringLiteral("no"), admissionNo() } });
-    return query.next() && !query.value(1).toString().trimmed().isEmpty();
+    bool relieved = false;
+    const common::DbResult read = common::readRowsUntil(query, [&] {
+        relieved = !query.value(1).toString().trimmed().isEmpty();
+        return false;
+    });
+    if (!read) {
+        screenkit::showReadFailure(read);
+        return std::nullopt;
+    }
+    return relieved;
 }
 
-bool frmMasStudentRelievingMaster::CheckAdmissionNumber()
+std::optional<bool> frmMasStudentRelievingMaster::CheckAdmissionNumber()
 {
     const auto count = screenkit::countOf(
         QStringLiteral(
             "SELECT count(*) FROM StudentMaster WHERE upper(OptionalAdmissionNo) = upper(:no)"),
         { { QStringLiteral("no"), admissionNo() } });
-    return count.value_or(0) <= 0;
+    if (!count)
+        return std::nullopt;
+    return *count <= 0;
 }
 
-bool frmMasStudentRelievingMaster::PromotedOrDetained()
+std::optional<bool> frmMasStudentRelievingMaster::PromotedOrDetained()
 {
     QSqlQuery query = common::prepared(
         QStringLiteral("SELECT b.Status FROM StudentMaster a JOIN StudentClassDivision b "
@@ -348,36 +360,60 @@ bool frmMasStudentRelievingMaster::PromotedOrDetained()
                        "WHERE upper(a.OptionalAdmissionNo) = upper(:no)"),
         { { QStringLiteral("no"), admissionNo() },
             { QStringLiteral("y"), common::gintAcademicYearCode } });
-    return query.next() && query.value(0).toString().trimmed() == QLatin1String("N");
+    bool movedOn = false;
+    const common::DbResult read = common::readRowsUntil(query, [&] {
+        movedOn = query.value(0).toString().trimmed() == QLatin1String("N");
+        return false;
+    });
+    if (!read) {
+        screenkit::showReadFailure(read);
+        return std::nullopt;
+    }
+    return movedOn;
 }
 
-bool frmMasStudentRelievingMaster::AdmissionMissing()
+std::optional<bool> frmMasStudentRelievingMaster::AdmissionMissing()
 {
-    const auto count = screenkit::countOf(
-        QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
-                       "AND AcademicYearCode = :y"),
-        { { QStringLiteral("s"), qlonglong(mlngCurrentStudentCode) },
-            { QStringLiteral("y"), common::gintAcademicYearCode } });
-    return count.value_or(0) == 0;
+    common::DbResult failure;
+    const auto count
+        = students::CountPlacements(mlngCurrentStudentCode, common::gintAcademicYearCode, &failure);
+    if (!count) {
+        screenkit::showReadFailure(failure);
+        return std::nullopt;
+    }
+    return *count == 0;
 }
 
-long frmMasStudentRelievingMaster::typedStudentCode()
+std::optional<long> frmMasStudentRelievingMaster::typedStudentCode()
 {
     QSqlQuery student
         = common::prepared(QStringLiteral("SELECT StudentCode FROM StudentMaster "
                                           "WHERE upper(OptionalAdmissionNo) = upper(:no)"),
             { { QStringLiteral("no"), admissionNo() } });
-    return student.next() ? long(student.value(0).toLongLong()) : 0;
+    long code = 0;
+    const common::DbResult read = common::readRowsUntil(student, [&] {
+        code = long(student.value(0).toLongLong());
+        return false;
+    });
+    if (!read) {
+        screenkit::showReadFailure(read);
+        return std::nullopt;
+    }
+    return code;
 }
 
 // While adding, a relieved student is refused. While editing, the picked
 // student's own number is accepted; moving the entry onto another student who
 // is relieved already would overwrite that student's transfer certificate.
-bool frmMasStudentRelievingMaster::relievedElsewhere()
+std::optional<bool> frmMasStudentRelievingMaster::relievedElsewhere()
 {
-    if (!CheckRelievingEntry())
-        return false;
-    return !mblnEditMode || typedStudentCode() != mlngOldStudentcode;
+    const std::optional<bool> relieved = CheckRelievingEntry();
+    if (!relieved || !*relieved || !mblnEditMode)
+        return relieved;
+    const std::optional<long> typed = typedStudentCode();
+    if (!typed)
+        return std::nullopt;
+    return *typed != mlngOldStudentcode;
 }
 
 std::optional<int> frmMasStudentRelievingMaster::tcNumberCount()
@@ -404,15 +440,31 @@ bool frmMasStudentRelievingMaster::txtOptionalAdmissionNo_Validate()
 {
     if (admissionNo().isEmpty())
         return false;
-    if (CheckAdmissionNumber()) {
+    // A check that cannot be read has been told: the number stays as typed,
+    // neither refused in other words nor taken, and no student is shown.
+    const auto unread = [this] {
+        ClearDetails();
+        txtOptionalAdmissionNo->setFocus();
+        return true;
+    };
+    const std::optional<bool> noSuchNumber = CheckAdmissionNumber();
+    if (!noSuchNumber)
+        return unread();
+    if (*noSuchNumber) {
         refuseAdmissionNo(QStringLiteral("Admission No. Does Not Exist"));
         return true;
     }
-    if (relievedElsewhere()) {
-        refuseAdmissionNo(QStringLiteral("Student Is Already Relieved"));
+    const std::optional<bool> relieved = relievedElsewhere();
+    if (!relieved)
+        return unread();
+    if (*relieved) {
+        refuseAdmissionNo(QString::fromLatin1(students::kStudentRelieved));
         return true;
     }
-    if (PromotedOrDetained()) {
+    const std::optional<bool> movedOn = PromotedOrDetained();
+    if (!movedOn)
+        return unread();
+    if (*movedOn) {
         refuseAdmissionNo(QString::fromLatin1(kMovedOn));
         return true;
     }
@@ -460,7 +512,12 @@ bool frmMasStudentRelievingMaster::txtTCNo_Validate()
         platform::MsgBox(QString::fromLatin1(students::kTcNumberRequired.refusal));
         return true;
     }
-    if (tcNumberCount().value_or(1) > 0) {
+    // A count that cannot be read has been told: the number is kept, not
+    // called taken.
+    const std::optional<int> clashes = tcNumberCount();
+    if (!clashes)
+        return true;
+    if (*clashes > 0) {
         platform::MsgBox(QString::fromLatin1(students::kTcNumbersApart.refusal));
         return true;
     }
@@ -537,17 +594,31 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     };
     if (admissionNo().isEmpty())
         return refuse(QStringLiteral("Enter Admission No."), txtOptionalAdmissionNo);
-    if (relievedElsewhere())
-        return refuseAdmissionNo(QStringLiteral("Student Is Already Relieved"));
+    // A check that cannot be read (told) stops the save; the entry stays as
+    // typed, to be saved again.
+    const std::optional<bool> relieved = relievedElsewhere();
+    if (!relieved)
+        return;
+    if (*relieved)
+        return refuseAdmissionNo(QString::fromLatin1(students::kStudentRelieved));
     // The entry goes to the student whose number stands in the box, whatever
     // was shown before: a number typed after the last look-up, or one of a
     // student never placed, must not leave the former student in its place.
     LoadData();
-    mlngCurrentStudentCode = typedStudentCode();
-    if (AdmissionMissing())
+    const std::optional<long> typed = typedStudentCode();
+    if (!typed)
+        return;
+    mlngCurrentStudentCode = *typed;
+    const std::optional<bool> missing = AdmissionMissing();
+    if (!missing)
+        return;
+    if (*missing)
         return refuse(
             QStringLiteral("'Student Admission Entry' Not Exists For This Student"), nullptr);
-    if (PromotedOrDetained())
+    const std::optional<bool> movedOn = PromotedOrDetained();
+    if (!movedOn)
+        return;
+    if (*movedOn)
         return refuseAdmissionNo(QString::fromLatin1(kMovedOn));
     if (screenkit::HoldsNoDate(dtpRelievingDate))
         return refuse(QStringLiteral("Enter Relieving Date"), dtpRelievingDate);

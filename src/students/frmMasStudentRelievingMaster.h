@@ -28,8 +28,10 @@ public:
     long mlngOldStudentcode = 0;
 
     void LoadData();
-    bool CheckRelievingEntry();
-    bool CheckAdmissionNumber();
+    // Each check answers nothing after a read that failed, which has been
+    // told.
+    std::optional<bool> CheckRelievingEntry();
+    std::optional<bool> CheckAdmissionNumber();
 
     // The admission search's hand-over: the picked admission number.
     void TakeAdmissionNo(const QString &admissionNo);
@@ -65,10 +67,11 @@ private:
     void connectHandlers();
 
     void ClearDetails();
-    bool PromotedOrDetained();
-    bool AdmissionMissing();
-    long typedStudentCode();
-    bool relievedElsewhere();
+    std::optional<bool> PromotedOrDetained();
+    std::optional<bool> AdmissionMissing();
+    // The code of the student whose number stands in the box, 0 for none.
+    std::optional<long> typedStudentCode();
+    std::optional<bool> relievedElsewhere();
     std::optional<int> tcNumberCount();
     void refuseAdmissionNo(const QString &message);
     void setFrames(bool enabled);

@@ -2,10 +2,12 @@
 
 #include "common/Dates.h"
 #include "common/Dialect.h"
+#include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/DateField.h"
 #include "screenkit/ScreenProcedures.h"
+#include "screenkit/SqlMessages.h"
 #include "students/AdmissionHelpers.h"
 #include "students/frmMasStudentRelievingMaster.h"
 
@@ -364,14 +366,23 @@ void frmMasStudentRelievingSearch::AlignGrid()
     dgdDetails->setColumnTwips(kWidths);
 }
 
-bool frmMasStudentRelievingSearch::SelectedPromotedOrDetained()
+std::optional<bool> frmMasStudentRelievingSearch::SelectedPromotedOrDetained()
 {
     QSqlQuery query = common::prepared(
         QStringLiteral("SELECT Status FROM StudentClassDivision WHERE StudentCode = :s "
                        "AND AcademicYearCode = :y"),
         { { QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong() },
             { QStringLiteral("y"), common::gintAcademicYearCode } });
-    return query.next() && query.value(0).toString().trimmed() == QLatin1String("N");
+    bool movedOn = false;
+    const common::DbResult read = common::readRowsUntil(query, [&] {
+        movedOn = query.value(0).toString().trimmed() == QLatin1String("N");
+        return false;
+    });
+    if (!read) {
+        screenkit::showReadFailure(read);
+        return std::nullopt;
+    }
+    return movedOn;
 }
 
 void frmMasStudentRelievingSearch::dgdDetails_RowColChange()
@@ -381,7 +392,11 @@ void frmMasStudentRelievingSearch::dgdDetails_RowColChange()
     const long studentCode = long(dgdDetails->value(QStringLiteral("StudentCode")).toLongLong());
     if (studentCode <= 0)
         return;
-    const bool viewOnly = SelectedPromotedOrDetained();
+    // A pick whose student cannot be read (told) hands nothing over.
+    const std::optional<bool> movedOn = SelectedPromotedOrDetained();
+    if (!movedOn)
+        return;
+    const bool viewOnly = *movedOn;
     const QString question = viewOnly
         ? QStringLiteral("Already Selected Student Promoted To Next Year.\r\n"
                          "You Cannot Edit/Delete.\r\n"

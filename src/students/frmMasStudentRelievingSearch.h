@@ -2,6 +2,8 @@
 
 #include "screenkit/ChildForms.h"
 
+#include <optional>
+
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -47,7 +49,8 @@ private:
 
     void FormQuery(QString &sql, QVariantMap &values) const;
     void AlignGrid();
-    bool SelectedPromotedOrDetained();
+    // Nothing after a read that failed, which has been told.
+    std::optional<bool> SelectedPromotedOrDetained();
     void dgdDetails_RowColChange();
     void closeUpTo(QDateEdit *fromPicker, QLabel *fromLabel, QDateEdit *toPicker, QLabel *toLabel,
         const QString &message);

@@ -1,12 +1,16 @@
 #include "students/frmPromotionEntry.h"
 
+#include "classes/ClassDivisionQueries.h"
+#include "common/Database.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/ChoiceWords.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "setup/ScreenRegistration.h"
 #include "students/AdmissionHelpers.h"
 #include "students/PlacementStore.h"
+#include "students/StudentStore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -321,32 +326,45 @@ void frmPromotionEntry::blankList(QComboBox *box)
     box->addItem(QStringLiteral(" "), 0);
 }
 
-bool frmPromotionEntry::CheckAcademicYearSetUp(int yearFrom, int yearTo)
+std::optional<bool> frmPromotionEntry::CheckAcademicYearSetUp(int yearFrom, int yearTo)
 {
     const auto count = screenkit::countOf(
         QStringLiteral(
             "SELECT count(*) FROM AcademicYearSetup WHERE YearFrom = :f AND YearTo = :t"),
         { { QStringLiteral("f"), yearFrom }, { QStringLiteral("t"), yearTo } });
-    return count.value_or(0) > 0;
+    if (!count)
+        return std::nullopt;
+    return *count > 0;
 }
 
 void frmPromotionEntry::CheckPromotion()
 {
-    mblnNextYearExists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
+    const std::optional<bool> exists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
+    if (!exists)
+        return;
+    mblnNextYearExists = *exists;
     if (mblnNextYearExists) {
         lblfromacademicyear->setText(mstrFromYear);
         lbltoacademicyear->setText(mstrToYear);
     }
 }
 
-void frmPromotionEntry::LoadYearPair()
+bool frmPromotionEntry::LoadYearPair()
 {
+    // A read that failed is told; a year that cannot be read is not a year
+    // missing.
+    const auto readFailed = [](const QSqlQuery &query) {
+        if (!query.lastError().isValid())
+            return false;
+        screenkit::showReadFailure(common::failed(query));
+        return true;
+    };
     QSqlQuery current = common::prepared(
         QStringLiteral(
             "SELECT YearFrom, YearTo FROM AcademicYearSetup WHERE AcademicYearCode = :y"),
         { { QStringLiteral("y"), common::gintAcademicYearCode } });
     if (!current.next())
-        return;
+        return !readFailed(current);
     const int yearFrom = current.value(0).toInt();
     const int yearTo = current.value(1).toInt();
     mstrFromYear = QStringLiteral("%1 - %2").arg(yearFrom).arg(yearTo);
@@ -362,14 +380,17 @@ void frmPromotionEntry::LoadYearPair()
         mblnNextAcYearNotSet = false;
         lblfromacademicyear->setText(mstrFromYear);
         lbltoacademicyear->setText(mstrToYear);
-        return;
+        return true;
     }
+    if (readFailed(next))
+        return false;
     platform::MsgBox(QStringLiteral("Enter Academic Year %1 - %2 In Academic Year Setup")
                          .arg(mintNextYearFrom)
                          .arg(mintNextYearTo));
     mblnNextAcYearNotSet = true;
     if (screenkit::IsFormRegistered(QStringLiteral("frmMasAcademicYearSetup")))
         screenkit::ShowChildForm(QStringLiteral("frmMasAcademicYearSetup"));
+    return true;
 }
 
 PromotionMode frmPromotionEntry::mode() const
@@ -383,7 +404,9 @@ PromotionMode frmPromotionEntry::mode() const
 
 void frmPromotionEntry::option_Click()
 {
-    LoadYearPair();
+    // The years that cannot be read (told) leave the choice there.
+    if (!LoadYearPair())
+        return;
     PromoteValue();
     cbotoclass->setLocked(true);
 }
@@ -420,10 +443,8 @@ void frmPromotionEntry::PromoteValue()
 void frmPromotionEntry::cbofromClass_Click()
 {
     if (!screenkit::listText(cbofromClass).trimmed().isEmpty()) {
-        QSqlQuery query = common::prepared(
-            QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                           "WHERE ClassCode = :c ORDER BY DivisionCode"),
-            { { QStringLiteral("c"), screenkit::boundCode(cbofromClass) } });
+        QSqlQuery query = classes::DivisionList(
+            screenkit::boundCode(cbofromClass), classes::DivisionOrder::Code);
         screenkit::fillList(cbofromDivision, std::move(query), true);
     } else {
         blankList(cbofromDivision);
@@ -747,8 +768,13 @@ void frmPromotionEntry::cmdNew_Click()
     common::gblnPrivilegeOK = screenkit::AskPrivilege(formName(), QStringLiteral("N"));
     if (!common::gblnPrivilegeOK)
         return;
-    LoadYearPair();
-    mblnNextYearExists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
+    // The years that cannot be read (told) leave the screen as it was.
+    if (!LoadYearPair())
+        return;
+    const std::optional<bool> exists = CheckAcademicYearSetUp(mintNextYearFrom, mintNextYearTo);
+    if (!exists)
+        return;
+    mblnNextYearExists = *exists;
     if (!mblnNextYearExists)
         return;
     lblfromacademicyear->setText(mstrFromYear);
@@ -767,13 +793,13 @@ void frmPromotionEntry::cmdSave_Click()
             focus->setFocus();
     };
     if (screenkit::listText(cbofromClass).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Class On The 'From' Side"), cbofromClass);
+        return refuse(QString::fromLatin1(screenkit::kSelectFromClass), cbofromClass);
     if (screenkit::listText(cbofromDivision).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Division On The 'From' Side"), cbofromDivision);
+        return refuse(QString::fromLatin1(screenkit::kSelectFromDivision), cbofromDivision);
     if (screenkit::listText(cbotoclass).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Class On The 'To' Side"), cbotoclass);
+        return refuse(QString::fromLatin1(screenkit::kSelectToClass), cbotoclass);
     if (screenkit::listText(Cbotodivision).trimmed().isEmpty())
-        return refuse(QStringLiteral("Select Division On The 'To' Side"), Cbotodivision);
+        return refuse(QString::fromLatin1(screenkit::kSelectToDivision), Cbotodivision);
     // Without an option the To class would go unchecked: a student of the
     // highest class could be placed in a lower one.
     if (mode() == PromotionMode::None)
@@ -806,13 +832,12 @@ void frmPromotionEntry::cmdSave_Click()
         const long code = toStudents.at(i);
         if (!fromStudents.contains(code))
             continue;
-        const auto placed = screenkit::countOf(
-            QStringLiteral("SELECT count(*) FROM StudentClassDivision WHERE StudentCode = :s "
-                           "AND AcademicYearCode = :y"),
-            { { QStringLiteral("s"), qlonglong(code) },
-                { QStringLiteral("y"), common::gintAcademicYearCode } });
-        if (!placed)
+        common::DbResult failure;
+        const auto placed = students::CountPlacements(code, common::gintAcademicYearCode, &failure);
+        if (!placed) {
+            screenkit::showReadFailure(failure);
             return;
+        }
         if (*placed == 0)
             return refuse(QStringLiteral("'Student Admission Entry' Not Exists For The Student ")
                     + lsttolist->item(i)->text().trimmed(),

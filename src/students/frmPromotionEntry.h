@@ -3,6 +3,8 @@
 #include "screenkit/ChildForms.h"
 #include "students/PromotionRules.h"
 
+#include <optional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -34,7 +36,8 @@ public:
     void EnableButton();
     void PromoteValue();
     void CheckPromotion();
-    bool CheckAcademicYearSetUp(int yearFrom, int yearTo);
+    // Nothing after a count that could not be read, which has been told.
+    std::optional<bool> CheckAcademicYearSetUp(int yearFrom, int yearTo);
     void ScreenStatus();
 
     void Form_Activate() override;
@@ -61,7 +64,8 @@ private:
     void connectHandlers();
 
     void LoadClasses();
-    void LoadYearPair();
+    // False after a read that failed, which has been told.
+    bool LoadYearPair();
     void LoadToDivisions();
     void CountTickedFrom();
     void option_Click();

@@ -1,5 +1,6 @@
 #include "students/frmStudentList.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Dialect.h"
 #include "common/ProgramFolder.h"
 #include "common/Rounding.h"
@@ -276,8 +277,7 @@ void frmStudentList::setHeading(int column, const QString &text)
 
 void frmStudentList::LoadClasses()
 {
-    QSqlQuery query
-        = common::prepared(QStringLiteral("SELECT ClassCode, ClassName FROM ClassDivisionMaster"));
+    QSqlQuery query = classes::ClassList();
     QList<std::pair<QString, int>> classes;
     if (!screenkit::readRowsOrTell(query, [&] {
             classes.append({ query.value(1).toString(), query.value(0).toInt() });
@@ -297,10 +297,8 @@ void frmStudentList::LoadClasses()
 
 void frmStudentList::LoadDivisionList()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT DivisionCode, DivisionName FROM ClassDivisionDetails "
-                       "WHERE ClassCode = :c ORDER BY DivisionCode"),
-        { { QStringLiteral("c"), cboClass->currentData().toInt() } });
+    QSqlQuery query
+        = classes::DivisionList(cboClass->currentData().toInt(), classes::DivisionOrder::Code);
     const QSignalBlocker blocker(Lstdivision);
     Lstdivision->clear();
     if (!screenkit::readRowsOrTell(query, [&] {

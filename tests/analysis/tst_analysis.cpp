@@ -6,6 +6,8 @@
 
 #include "analysis/ChartTable.h"
 #include "analysis/SubjectAverageQueries.h"
+#include "classes/DivisionReadinessRules.h"
+#include "common/Database.h"
 #include "common/Rounding.h"
 #include "support/Keyboard.h"
 #include "support/OtherWorkstation.h"
@@ -50,11 +52,17 @@ private slots:
     void allSubjectsShownCompareEveryTickedDivision();
     void viewComparesTheTickedDivisionsAgain_data();
     void viewComparesTheTickedDivisionsAgain();
+    void viewChecksEachTickedDivisionAgain_data();
+    void viewChecksEachTickedDivisionAgain();
     void divisionAveragesChartAndExport();
     void subjectsNeedCompleteMarks();
     void relievedStudentsCountOnlyWithMarks_data();
     void relievedStudentsCountOnlyWithMarks();
     void chartTableStaysWithThisCopy();
+
+    // Every comparison screen
+    void failedReadIsToldNotShown_data();
+    void failedReadIsToldNotShown();
 
 private:
     // Every cell of the result grid as "text|alignment|background", or "-"
@@ -63,6 +71,7 @@ private:
     void studentSchool();
     void yearSchool();
     void divisionSchool();
+    void comparisonSchool();
     static QString firstPercentage(const QList<SubjectValue> &values)
     {
         return values.isEmpty() ? QString() : PercentageText(values.first());
@@ -116,10 +125,14 @@ void tst_analysis::averagesOfPresentMarks()
         QCOMPARE(
             mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)), QString());
     }
-    QCOMPARE(firstPercentage(
-                 DivisionSubjectPercentages(1, 1, 1, { 1 }, { 1 }, SubjectOption::TakenForRank)),
+    QString error;
+    QCOMPARE(firstPercentage(DivisionSubjectPercentages(
+                 1, 1, 1, { 1 }, { 1 }, SubjectOption::TakenForRank, &error)),
         percent);
-    QCOMPARE(firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::TakenForRank)), mean);
+    QCOMPARE(
+        firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::TakenForRank, &error)),
+        mean);
+    QCOMPARE(error, QString());
     QCOMPARE(MeanOfPositiveText({ 4000, 0, 5000 }), QString("45.00"));
     QCOMPARE(MeanOfPositiveText({ 4550, 0, 4475 }), QString("45.13")); // 45.125
     QCOMPARE(MeanOfPositiveText({ 0, 0 }), QString());
@@ -147,17 +160,32 @@ void tst_analysis::divisionChecks()
                     QString());
         }
     }
+    // Grade bands of TERM 1 for A and D alone.
+    for (int d : { 1, 4 })
+        QCOMPARE(exec("INSERT INTO RankMaster VALUES (1, 1, 1, :d, 80, 80, 'A', 1, NULL)",
+                     vals({ { "d", d } })),
+            QString());
     const auto rank = SubjectOption::TakenForRank;
-    QCOMPARE(CheckAdmission(1, 1, 1), false);
-    QCOMPARE(CheckAdmission(1, 1, 2), true);
-    QCOMPARE(CheckSubjectTeacher(1, 1, 3, rank), false);
-    QCOMPARE(CheckSubjectTeacher(1, 1, 5, rank), false);
-    QCOMPARE(CheckSubjectTeacher(1, 1, 5, SubjectOption::TakenOrNot), true);
-    QCOMPARE(MarksIncomplete(1, 1, 1, 1, rank), false);
-    QCOMPARE(MarksIncomplete(1, 1, 1, 4, rank), true);
-    QCOMPARE(MarksIncomplete(1, 1, 1, 6, rank), false);
-    QCOMPARE(MarksIncomplete(1, 1, 1, 5, SubjectOption::TakenOrNot), false);
-    QCOMPARE(MarksIncomplete(1, 2, 1, 1, rank), true); // no marks at all in TERM 2
+    // What each division lacks for a list, A to F: - nothing, S students,
+    // J subjects, G grade bands, M marks.
+    const auto lacking = [](int exam, const classes::ListNeeds &needs) {
+        classes::DivisionStates states;
+        const common::DbResult read
+            = classes::ReadDivisionStates(1, exam, 1, { 1, 2, 3, 4, 5, 6 }, needs, &states);
+        if (!read)
+            return read.error();
+        QString out;
+        for (int d = 1; d <= 6; ++d)
+            out += QStringLiteral("-SJGM").at(int(classes::LackingOf(states.value(d), needs)));
+        return out;
+    };
+    QCOMPARE(lacking(1, classes::SubjectAverageNeeds(rank)), QString("-SJMJ-"));
+    QCOMPARE(
+        lacking(1, classes::SubjectAverageNeeds(SubjectOption::TakenOrNot)), QString("-SJM--"));
+    QCOMPARE(
+        lacking(2, classes::SubjectAverageNeeds(rank)), QString("MSJMJM")); // no marks in TERM 2
+    QCOMPARE(lacking(1, classes::ClassAverageListNeeds(rank)), QString("-SJ-J-"));
+    QCOMPARE(lacking(1, classes::RankListNeeds(rank)), QString("-SJMGG"));
     // C, without an allotment, differs from A; D, with A's, agrees.
     common::DbResult failure;
     const auto check = classes::CheckTickedDivisions(1, 1, 1, { 1, 3, 4 }, rank, &failure);
@@ -866,6 +894,66 @@ void tst_analysis::viewComparesTheTickedDivisionsAgain()
     QCOMPARE(gridRows(), 3);
 }
 
+void tst_analysis::viewChecksEachTickedDivisionAgain_data()
+{
+    QTest::addColumn<QStringList>("change"); // on another workstation after the ticks
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("divisions"); // the list as View leaves it
+    QTest::addColumn<QStringList>("row"); // of the grid made next, of the division left
+    const QString marksIncomplete
+        = "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division";
+    const QStringList rowOfA { "1", "5", "  A", "50.00", "69.50" };
+    const QStringList rowOfB { "1", "5", "  B", "50.00", "85.00" };
+    // clang-format off
+    QTest::newRow("an English mark of B removed")
+        << QStringList{ "DELETE FROM MarkMaster WHERE StudentCode = 5 AND SubjectCode = 1" }
+        << marksIncomplete << QStringList{ "  A", "# B", "  C", "  D" } << rowOfA;
+    QTest::newRow("a student placed in A, the reference")
+        << QStringList{ "INSERT INTO StudentClassDivision VALUES (99, 1, 5, 1, 'Y', 1)" }
+        << marksIncomplete << QStringList{ "# A", "  B", "  C", "  D" } << rowOfB;
+    QTest::newRow("the students of B gone")
+        << QStringList{ "DELETE FROM MarkMaster WHERE DivisionCode = 2 AND ClassCode = 5",
+                        "DELETE FROM StudentClassDivision WHERE DivisionCode = 2 AND ClassCode = 5" }
+        << "Student Admission Entry Is Not Made For The Following Division(s) . B"
+        << QStringList{ "  A", ". B", "  C", "  D" } << rowOfA;
+    // clang-format on
+}
+
+// Another workstation removes a mark, places a student or removes the
+// students of a ticked division after the ticks: View checks again what the
+// tick checked of each ticked division. The division is marked as a new
+// choice of the class would mark it, its tick goes, the clerk is told and
+// no grid is made; the next View makes it of the division left.
+void tst_analysis::viewChecksEachTickedDivisionAgain()
+{
+    QFETCH(QStringList, change);
+    QFETCH(QString, message);
+    QFETCH(QStringList, divisions);
+    QFETCH(QStringList, row);
+    divisionSchool();
+    QCOMPARE(student(99, "S99"), QString());
+    m_ui.pick("cboClass", "5");
+    tick("Lstdivision", "A");
+    tick("Lstdivision", "B");
+    check("chkSelectSubjects", true);
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(otherWorkstationWrites(*m_folder, change), QString());
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList { message });
+    QCOMPARE(items("Lstdivision"), divisions);
+    QCOMPARE(tickedItems("Lstdivision").size(), 1);
+    QVERIFY(!m_ui.enabled("cmdPrint"));
+    QVERIFY(!m_ui.enabled("ChkSelectDivision"));
+    QCOMPARE(visibleRow(0), QStringList { QString() }); // no grid made
+
+    clearMessages();
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(visibleRow(1), row);
+    QCOMPARE(gridRows(), 3);
+}
+
 void tst_analysis::divisionAveragesChartAndExport()
 {
     divisionSchool();
@@ -973,8 +1061,11 @@ void tst_analysis::relievedStudentsCountOnlyWithMarks()
     QCOMPARE(mark(2, 2, 1, 40, 7, 1), QString());
 
     QStringList names;
-    for (const SubjectItem &subject : CompleteSubjects(1, 1, 7, { 1 }, SubjectOption::TakenForRank))
+    QString error;
+    for (const SubjectItem &subject :
+        CompleteSubjects(1, 1, 7, { 1 }, SubjectOption::TakenForRank, &error))
         names << subject.name;
+    QCOMPARE(error, QString());
     QCOMPARE(names, complete);
     QVERIFY(open("frmclassdivisionsubjectavg"));
     m_ui.pick("Cboexamname", "TERM 1");
@@ -1014,4 +1105,197 @@ void tst_analysis::chartTableStaysWithThisCopy()
 }
 
 QTEST_MAIN(tst_analysis)
+// ---- Every comparison screen -----------------------------------------------------
+
+// Class VIII, division B (code 1) with English and Maths, division A (code
+// 2) without students; Xavier's and Anu's TERM 1 marks: English 45.5 and 40,
+// Maths 60 and 70.
+void tst_analysis::comparisonSchool()
+{
+    QCOMPARE(addClassNamed(1, "VIII", 1), QString());
+    QCOMPARE(addDivision(1, 1, "B"), QString());
+    QCOMPARE(addDivision(1, 2, "A"), QString());
+    QCOMPARE(allot(1, 1, 1), QString());
+    QCOMPARE(allot(1, 1, 2), QString());
+    QCOMPARE(student(11, "Xavier", "12"), QString());
+    QCOMPARE(student(12, "Anu", "13"), QString());
+    for (int s : { 11, 12 })
+        QCOMPARE(place(s, 1, 1), QString());
+    QCOMPARE(mark(11, 1, 1, 45.5), QString());
+    QCOMPARE(mark(11, 1, 2, 60), QString());
+    QCOMPARE(mark(12, 1, 1, 40), QString());
+    QCOMPARE(mark(12, 1, 2, 70), QString());
+}
+
+void tst_analysis::failedReadIsToldNotShown_data()
+{
+    QTest::addColumn<QString>("screen");
+    // What the failure meets: the choice that loads the subject list, the
+    // class's division markers, or View.
+    QTest::addColumn<QString>("step");
+    // The table another workstation holds longer than this one waits (on
+    // SQLite it holds the whole file), or, with "gone", a table no longer
+    // there.
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("gone");
+    struct Case
+    {
+        const char *screen;
+        QStringList steps;
+        QStringList tables; // the tables of its reads
+    };
+    const QList<Case> cases {
+        { "frmstudentexamavg", { "subjects", "view" }, { "ClassSubjectTeacher", "MarkMaster" } },
+        { "frmdivisionsubjectexamavg", { "subjects", "view" },
+            { "ClassSubjectTeacher", "MarkMaster" } },
+        { "frmstudentyearlyexamavg", { "subjects", "view" }, { "MarkMaster" } },
+        { "frmclassdivisionsubjectavg", { "divisions", "subjects", "view" },
+            { "ClassSubjectTeacher", "MarkMaster" } },
+    };
+    for (const Case &c : cases) {
+        for (const QString &step : c.steps) {
+            for (const QString &table : c.tables)
+                QTest::addRow("%s, %s, %s held", c.screen, qPrintable(step), qPrintable(table))
+                    << c.screen << step << table << false;
+            QTest::addRow("%s, %s, marks gone", c.screen, qPrintable(step))
+                << c.screen << step << "MarkMaster" << true;
+        }
+    }
+}
+
+// A read of the allotted subjects, of the marks behind a marker or of the
+// values that fails (another workstation holds the table past the wait or
+// the server's time limit; the table gone) is told, and shows nothing in
+// its place: no subject list, no division called unplaced, unallotted or
+// incomplete, no grid to chart or export. Once the cause is gone, the same
+// step shows them.
+void tst_analysis::failedReadIsToldNotShown()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, step);
+    QFETCH(QString, table);
+    QFETCH(bool, gone);
+    const bool onServer = TestProgramFolder::onServer();
+    comparisonSchool();
+    QVERIFY(open(screen));
+
+    // The choices before the step, the step itself and the step taken back.
+    std::function<void()> before;
+    std::function<void()> take;
+    std::function<void()> takeBack;
+    QStringList listed { "  English", "  Maths" };
+    QStringList shown; // the visible cells of the first row after View
+    const QString list = step == "divisions" ? "Lstdivision" : "Lstsubjects";
+    const auto choose = [this](const QString &box, const QString &text) {
+        return [this, box, text] { m_ui.pick(box, text); };
+    };
+    if (screen == "frmstudentexamavg") {
+        before = [this] {
+            tick("Lstexamnames", "TERM 1");
+            m_ui.pick("cboClass", "VIII");
+            m_ui.pick("cboDivision", "B");
+        };
+        take = choose("cbostudent", "Xavier (12)");
+        takeBack = choose("cbostudent", " ");
+        shown = QStringList { "1", "TERM 1", "45.50", "60.00" };
+    } else if (screen == "frmdivisionsubjectexamavg") {
+        before = [this] {
+            tick("Lstexamnames", "TERM 1");
+            m_ui.pick("cboClass", "VIII");
+        };
+        take = choose("cboDivision", "B");
+        takeBack = choose("cboDivision", " ");
+        shown = QStringList { "1", "TERM 1", "42.75", "65.00" };
+    } else if (screen == "frmstudentyearlyexamavg") {
+        before = [this] {
+            m_ui.pick("cboClass", "VIII");
+            m_ui.pick("cboDivision", "B");
+            m_ui.pick("cbostudent", "Xavier (12)");
+            tick("Lstacademicyear", "2024 - 2025 VIII/B");
+        };
+        take = choose("Cboexamname", "TERM 1");
+        takeBack = choose("Cboexamname", " ");
+        shown = QStringList { "1", "2024 - 2025 VIII/B", "45.50", "60.00" };
+    } else if (step == "divisions") {
+        before = choose("Cboexamname", "TERM 1");
+        take = choose("cboClass", "VIII");
+        takeBack = choose("cboClass", " ");
+        listed = QStringList { ". A", "  B" };
+    } else {
+        before = [this] {
+            m_ui.pick("Cboexamname", "TERM 1");
+            m_ui.pick("cboClass", "VIII");
+        };
+        take = [this] { tick("Lstdivision", "B"); };
+        takeBack = [this] {
+            if (ticked("Lstdivision", "B"))
+                tick("Lstdivision", "B", false);
+        };
+        shown = QStringList { "1", "VIII", "  B", "42.75", "65.00" };
+    }
+    before();
+    if (step == "view") {
+        // A result shown before the failing View does not stay behind it.
+        take();
+        check("chkSelectSubjects", true);
+        QCOMPARE(tickedItems("Lstsubjects"), listed);
+        m_ui.click("cmdView");
+        QCOMPARE(visibleRow(1), shown);
+    }
+    QCOMPARE(texts(), QStringList());
+
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    if (onServer) {
+        QSqlQuery limits(common::gobjConnection());
+        QVERIFY(limits.exec("SET lock_timeout = 0") && limits.exec("SET statement_timeout = 300"));
+    } else {
+        QVERIFY(common::setBusyTimeout(common::gobjConnection(), 300));
+    }
+    const QString away = table + "Gone";
+    if (gone)
+        QCOMPARE(other.run({ "ALTER TABLE " + table + " RENAME TO " + away }), QString());
+    else
+        QCOMPARE(other.run(onServer ? QStringList { "BEGIN",
+                               "LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE" }
+                                    : QStringList { "BEGIN EXCLUSIVE" }),
+            QString());
+    if (step == "view")
+        m_ui.click("cmdView");
+    else
+        take();
+    QVERIFY(!texts().isEmpty());
+    for (const auto &message : m_folder->messages.shown()) {
+        QCOMPARE(message.icon, platform::MsgIcon::Critical);
+        if (!gone)
+            QCOMPARE(message.text,
+                QString::fromLatin1(
+                    onServer ? common::kStatementStoppedMessage : common::kDatabaseBusyMessage));
+    }
+    if (step == "view") {
+        QCOMPARE(grid()->columnCount(), 1);
+        QVERIFY(!m_ui.enabled("cmdExport"));
+        QVERIFY(!m_ui.child<QWidget>("Frame3")->isEnabled());
+    } else {
+        QCOMPARE(items(list), QStringList());
+    }
+
+    QCOMPARE(other.run(gone ? QStringList { "ALTER TABLE " + away + " RENAME TO " + table }
+                            : QStringList { "ROLLBACK" }),
+        QString());
+    if (step != "view") {
+        takeBack();
+        clearMessages();
+        take();
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(items(list), listed);
+        return;
+    }
+    clearMessages();
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(visibleRow(1), shown);
+    QVERIFY(m_ui.enabled("cmdExport"));
+}
+
 #include "tst_analysis.moc"

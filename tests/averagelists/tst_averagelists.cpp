@@ -75,6 +75,12 @@ private slots:
     void allSubjectsShownCompareEveryTickedDivision();
     void viewComparesTheTickedDivisionsAgain_data();
     void viewComparesTheTickedDivisionsAgain();
+    void viewChecksEachTickedDivisionAgain_data();
+    void viewChecksEachTickedDivisionAgain();
+    void selectAllAfterAHandTickKeepsThoseThatAgree_data();
+    void selectAllAfterAHandTickKeepsThoseThatAgree();
+    void ticksAfterSelectAllIsClearedCount_data();
+    void ticksAfterSelectAllIsClearedCount();
     void newClassStartsANewComparison_data();
     void newClassStartsANewComparison();
     void subjectListFollowsMarksAndOption();
@@ -559,12 +565,18 @@ void tst_averagelists::givenValueAndFractions()
     QCOMPARE(gridRow("msgDetails", 4), QStringList({ "", "", "45" }));
     QCOMPARE(gridRow("msgClassAvgDetails", 1), QStringList({ "1", "124.5", "45.00" }));
 
-    // No admitted student in the ticked division: nothing found, Export off.
+    // No admitted student in the ticked division any more: no list is made
+    // of it, it is marked and its tick goes, as a tick of it would go.
     QCOMPARE(exec("DELETE FROM MarkMaster WHERE DivisionCode = 1"), QString());
     QCOMPARE(exec("DELETE FROM StudentClassDivision WHERE DivisionCode = 1"), QString());
+    clearMessages();
     m_ui.click("cmdView");
     QCOMPARE(working(ListSide::Below, { 1 }).size(), 0);
-    QCOMPARE(gridRows("msgDetails"), 3);
+    QCOMPARE(texts(),
+        QStringList({ "Student Admission Entry Is Not Made For The Following Division(s) . A" }));
+    QCOMPARE(items("Lstdivision"), QStringList({ ". A", "  B" }));
+    QVERIFY(!ticked("Lstdivision", "A"));
+    QCOMPARE(gridRows("msgDetails"), 2);
     QVERIFY(!m_ui.enabled("cmdExport"));
 }
 
@@ -813,6 +825,149 @@ void tst_averagelists::viewComparesTheTickedDivisionsAgain()
     QVERIFY(!ticked("Lstdivision", "B"));
     QVERIFY(!m_ui.enabled("cmdExport"));
     QVERIFY(!m_ui.enabled("cmdPrint"));
+}
+
+void tst_averagelists::viewChecksEachTickedDivisionAgain_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("change"); // on another workstation after the ticks
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("divisions"); // the list as View leaves it
+    const QStringList studentsGone { "DELETE FROM MarkMaster WHERE DivisionCode = 2",
+        "DELETE FROM StudentClassDivision WHERE DivisionCode = 2" };
+    const QStringList allotmentGone { "DELETE FROM ClassSubjectTeacher WHERE DivisionCode = 2" };
+    for (const auto &[row, form] : { std::pair { "below", "frmstudentslistbelow" },
+             std::pair { "above", "frmstudentslistabove" } }) {
+        QTest::addRow("%s, Deepa gone from B", row)
+            << form << studentsGone
+            << "Student Admission Entry Is Not Made For The Following Division(s) . B"
+            << QStringList { "  A", ". B" };
+        QTest::addRow("%s, the allotment of B removed", row)
+            << form << allotmentGone
+            << "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Following "
+               "Division(s) $ B"
+            << QStringList { "  A", "$ B" };
+    }
+}
+
+// Another workstation removes the students or the allotment of B after A
+// and B were ticked: View checks again, in the read that makes the list,
+// what the tick checked of each ticked division. B is marked as a new
+// choice of the class would mark it, its tick goes, the clerk is told in
+// Select All's words and no list is made.
+void tst_averagelists::viewChecksEachTickedDivisionAgain()
+{
+    QFETCH(QString, form);
+    QFETCH(QStringList, change);
+    QFETCH(QString, message);
+    QFETCH(QStringList, divisions);
+    QVERIFY(openList(form));
+    prepare({ "A", "B" }, { "Maths", "Science" }, "Detail ( With Student Name)");
+    QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
+    QCOMPARE(otherWorkstationWrites(*m_folder, change), QString());
+    clearMessages();
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList { message });
+    QCOMPARE(items("Lstdivision"), divisions);
+    QVERIFY(ticked("Lstdivision", "A"));
+    QVERIFY(!ticked("Lstdivision", "B"));
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QCOMPARE(gridRows("msgDetails"), 2);
+    // The subjects follow A alone; a View of them makes the list.
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
+    clearMessages();
+    for (const char *subject : { "Maths", "Science" })
+        clickItem("Lstsubjects", subject);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(m_ui.enabled("cmdExport"));
+}
+
+void tst_averagelists::selectAllAfterAHandTickKeepsThoseThatAgree_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("below the average") << "frmstudentslistbelow";
+    QTest::newRow("above the average") << "frmstudentslistabove";
+}
+
+// Divisions A, B and C, B's Maths out of 90: B ticked by hand, then Select
+// All. Select All names B and leaves it unticked; A and C, which agree,
+// stay ticked and are compared with one still ticked, not with B.
+void tst_averagelists::selectAllAfterAHandTickKeepsThoseThatAgree()
+{
+    QFETCH(QString, form);
+    QCOMPARE(
+        exec("UPDATE ClassDivisionMaster SET NoOfDivisions = 3 WHERE ClassCode = 1"), QString());
+    QCOMPARE(exec("INSERT INTO ClassDivisionDetails VALUES (1, 'C', 3)"), QString());
+    allot(1, 3, 1, 100, "Yes", 1);
+    allot(1, 3, 2, 50, "Yes", 2);
+    allot(1, 3, 3, 50, "No", 3);
+    QCOMPARE(addStudent(5, "Hari", 1, 3), QString());
+    for (int k = 1; k <= 3; ++k)
+        QCOMPARE(addMark(5, 1, 3, k, 30), QString());
+    QCOMPARE(exec("UPDATE ClassSubjectTeacher SET MaximumMark = 90, MaximumAllowed = 90 "
+                  "WHERE SubjectCode = 1 AND DivisionCode = 2"),
+        QString());
+
+    QVERIFY(openList(form));
+    choose("Term 1", "X");
+    clickItem("Lstdivision", "B");
+    QVERIFY(ticked("Lstdivision", "B"));
+    clearMessages();
+    clickBox("chkSelectAllDivision");
+    QCOMPARE(texts(),
+        QStringList { "Subjects' Maximum Mark For B Division(s) Does Not Match With "
+                      "The Selected Division(s)" });
+    QVERIFY(ticked("Lstdivision", "A"));
+    QVERIFY(!ticked("Lstdivision", "B"));
+    QVERIFY(ticked("Lstdivision", "C"));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
+    clearMessages();
+    for (const char *subject : { "Maths", "Science" })
+        clickItem("Lstsubjects", subject);
+    m_ui.pick("cboReportType", "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(m_ui.enabled("cmdExport"));
+}
+
+void tst_averagelists::ticksAfterSelectAllIsClearedCount_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("below the average") << "frmstudentslistbelow";
+    QTest::newRow("above the average") << "frmstudentslistabove";
+}
+
+// Select All, a click on the subject list, Select All again: every division
+// is unticked and the focus is put on the division list. The ticks made
+// there next, while it keeps the focus, are taken: the subjects follow them.
+void tst_averagelists::ticksAfterSelectAllIsClearedCount()
+{
+    QFETCH(QString, form);
+    QVERIFY(openList(form));
+    choose("Term 1", "X");
+    clickBox("chkSelectAllDivision");
+    QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
+    clickItem("Lstsubjects", "Maths");
+    clearMessages();
+    clickBox("chkSelectAllDivision");
+    QCOMPARE(texts(), QStringList { "Select Division(s)" });
+    QVERIFY(!ticked("Lstdivision", "A") && !ticked("Lstdivision", "B"));
+    QVERIFY(list("Lstdivision")->hasFocus());
+
+    clickItem("Lstdivision", "A");
+    QVERIFY(ticked("Lstdivision", "A"));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
+    clickItem("Lstdivision", "B");
+    QVERIFY(ticked("Lstdivision", "B"));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
+    clearMessages();
+    for (const char *subject : { "Maths", "Science" })
+        clickItem("Lstsubjects", subject);
+    m_ui.pick("cboReportType", "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(m_ui.enabled("cmdExport"));
 }
 
 void tst_averagelists::newClassStartsANewComparison_data()
@@ -1096,7 +1251,8 @@ void tst_averagelists::failedBuildIsReported()
     m_ui.click("cmdView");
     QCOMPARE(m_folder->messages.shown().size(), 1);
     QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
-    QVERIFY(lastText().contains("MarkMaster"));
+    // The server names the table as it folds it, in small letters.
+    QVERIFY2(lastText().contains("MarkMaster", Qt::CaseInsensitive), qPrintable(lastText()));
     QVERIFY(!m_ui.enabled("cmdExport"));
     QVERIFY(!m_ui.enabled("cmdPrint"));
     QCOMPARE(gridRows("msgDetails"), 2);

@@ -5,6 +5,7 @@
 
 #include "classes/ClassDivisionRules.h"
 #include "classes/frmMasClassSectionEntry.h"
+#include "support/OtherWorkstation.h"
 
 #include <QPushButton>
 #include <QSqlQuery>
@@ -42,6 +43,8 @@ private slots:
     void gridEditorsRefuseAnOverlongPaste();
     void deleteRowOnlyForLastRow();
     void newClassCodeNeverReusesStoredCode();
+    void codeThatCannotBeReadIsTold_data();
+    void codeThatCannotBeReadIsTold();
     void rightsAreAsked();
 
 private:
@@ -603,6 +606,84 @@ void tst_classes::newClassCodeNeverReusesStoredCode()
                  .toString(),
         QString("IX"));
     QCOMPARE(divisionsOf(6), (QStringList { "A", "B" }));
+}
+
+void tst_classes::codeThatCannotBeReadIsTold_data()
+{
+    QTest::addColumn<QString>("step");
+    // The classes held by another workstation past the wait (on SQLite the
+    // whole file), or the table gone.
+    QTest::addColumn<bool>("gone");
+    for (const bool gone : { false, true }) {
+        const char *cause = gone ? "table gone" : "held";
+        QTest::addRow("first row of New, %s", cause) << "new" << gone;
+        QTest::addRow("row added after the last, %s", cause) << "add" << gone;
+        QTest::addRow("empty row left by Delete Row, %s", cause) << "delete" << gone;
+    }
+}
+
+// A new row's code follows the largest stored one: when that cannot be read
+// it is told, and no row takes a code made up without it. Once the cause is
+// gone the same step gives the code.
+void tst_classes::codeThatCannotBeReadIsTold()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, gone);
+    if (step == "new" && !gone && !TestProgramFolder::onServer())
+        QSKIP("On SQLite the hold of the whole file stops New at its rights check");
+    QVERIFY(openEntry());
+    std::function<void()> take = [this] { m_ui.click("cmdNew"); };
+    if (step != "new") {
+        m_ui.click("cmdNew");
+        typeEnter("txtClassName", "XII");
+        typeEnter("txtNoOfDivisions", "2");
+    }
+    if (step == "add") {
+        take = [this] { enter("txtClassOrder"); };
+    } else if (step == "delete") {
+        take = [this] {
+            m_ui.type("txtDeleteSlNo", "1");
+            answer(platform::MsgAnswer::Yes);
+            m_ui.click("cmdDeleteRow");
+        };
+    }
+    clearMessages();
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    if (gone)
+        QCOMPARE(other.run({ "ALTER TABLE ClassDivisionMaster RENAME TO ClassesGone" }), QString());
+    else
+        QCOMPARE(other.holdPastTheWait("ClassDivisionMaster"), QString());
+    take();
+    QStringList told = texts();
+    if (step == "delete")
+        QCOMPARE(told.takeFirst(), QString("Do You Want To Delete S.No. 1 ?"));
+    QCOMPARE(told.size(), 1);
+    if (!gone)
+        QCOMPARE(told.first(), OtherWorkstation::keptWaitingText());
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
+    if (step == "new") {
+        QVERIFY(m_ui.enabled("cmdNew") && !m_ui.enabled("cmdSave"));
+        QVERIFY(!m_ui.child<QLineEdit>("txtClassName")->isVisible());
+    } else if (step == "add") {
+        QCOMPARE(column("msgClassDetails", 1), QStringList { "XII" });
+        QVERIFY(m_ui.child<QLineEdit>("txtClassOrder")->isVisible());
+    } else {
+        QCOMPARE(column("msgClassDetails", 1), QStringList { "" });
+        QCOMPARE(cell("msgClassDetails", 0, 6), QString());
+    }
+
+    QCOMPARE(
+        other.run({ gone ? "ALTER TABLE ClassesGone RENAME TO ClassDivisionMaster" : "ROLLBACK" }),
+        QString());
+    clearMessages();
+    take();
+    QCOMPARE(texts(),
+        step == "delete" ? QStringList({ "Do You Want To Delete S.No. 1 ?" }) : QStringList());
+    if (step == "add")
+        QCOMPARE(column("msgClassDetails", 6), (QStringList { "1", "2" }));
+    else
+        QCOMPARE(column("msgClassDetails", 6), QStringList { "1" });
 }
 
 void tst_classes::rightsAreAsked()

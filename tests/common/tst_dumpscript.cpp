@@ -24,7 +24,7 @@ using security::server::RowSink;
 using security::server::ScriptReader;
 
 // Each table's rows as they were handed on, whole, after its COPY
-// statement; "(open)" while they have not ended.
+// statement, and at their end how many rows were read.
 class Collected final : public RowSink
 {
 public:
@@ -33,7 +33,7 @@ public:
     {
         tables.last() += QString::fromUtf8(data, size);
     }
-    void end() override { tables.last() += QStringLiteral("(end)"); }
+    void end(qint64 rows) override { tables.last() += QStringLiteral("(end %1)").arg(rows); }
 
     QStringList tables;
 };
@@ -142,22 +142,22 @@ void tst_dumpscript::piecesOfEverySizeReadAsTheWhole_data()
         "next entry may come.");
     // clang-format off
     QTest::newRow("sound") << head + rows + end << QString()
-        << QStringList{users + "(end)", states + "(end)"} << all;
+        << QStringList{users + "(end 6)", states + "(end 0)"} << all;
     QTest::newRow("no rows at all") << head + end << QString()
-        << QStringList{"COPY usermaster (usercode, username) FROM stdin;\n(end)", states + "(end)"}
+        << QStringList{"COPY usermaster (usercode, username) FROM stdin;\n(end 0)", states + "(end 0)"}
         << all;
     QTest::newRow("last line the end of rows, no line break")
-        << head + rows + "\\." << QString() << QStringList{users + "(end)"} << upToTheRows;
+        << head + rows + "\\." << QString() << QStringList{users + "(end 6)"} << upToTheRows;
     QTest::newRow("rows after the end") << head + rows + "\\.\n9\tIntruder\n" + end << after
-        << QStringList{users + "(end)"} << QStringList{};
+        << QStringList{users + "(end 6)"} << QStringList{};
     QTest::newRow("rows after the end and a remark")
-        << head + rows + "\\.\n--\n9\tIntruder\n" + end << after << QStringList{users + "(end)"} << QStringList{};
+        << head + rows + "\\.\n--\n9\tIntruder\n" + end << after << QStringList{users + "(end 6)"} << QStringList{};
     QTest::newRow("rows after the end and an entry's heading")
         << head + rows + "\\.\n\n--\n-- Name: usermaster; Type: TABLE DATA\n--\n\n9\tIntruder\n" + end
-        << after << QStringList{users + "(end)"} << QStringList{};
+        << after << QStringList{users + "(end 6)"} << QStringList{};
     QTest::newRow("a table loaded twice")
         << head + rows + "\\.\n\n--\nCOPY public.usermaster (usercode, username) FROM stdin;\n\\.\n"
-        << "The dump loads a table twice." << QStringList{users + "(end)"} << QStringList{};
+        << "The dump loads a table twice." << QStringList{users + "(end 6)"} << QStringList{};
     QTest::newRow("rows cut short") << head + rows.left(rows.size() - 3)
         << "The dump's rows end in the middle of a table." << QStringList{users.chopped(3)} << QStringList{};
     QTest::newRow("end of rows with more after it on its line")

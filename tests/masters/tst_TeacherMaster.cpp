@@ -8,6 +8,7 @@
 #include "masters/frmTeacherMaster.h"
 #include "support/DateTyping.h"
 #include "support/DoubleClick.h"
+#include "support/EarlierBuild.h"
 #include "support/Keyboard.h"
 #include "support/TestMainWindow.h"
 #include "support/WindowManager.h"
@@ -48,6 +49,7 @@ private slots:
     void searchCancelAndFrameClose();
     void editDeleteAndRefusals();
     void editOfALoadedTeacher();
+    void editKeepsANameSavedWithoutALetter();
     void plusButtonsReloadTheirLists();
     void escapeWithARefusedDateKeepsTheScreen();
     void aDoubleClickOnAJoiningDayIsOnePick();
@@ -712,6 +714,64 @@ void tst_TeacherMaster::editDeleteAndRefusals()
     QCOMPARE(stateOf(m_screen), MasterState::Adding);
     QCOMPARE(m_ui.child<QLineEdit>("txtTeacherName")->text(), QStringLiteral("Joseph"));
     QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherName = 'Joseph'"), 0);
+}
+
+// The first build saved names without a letter, and a restore keeps them:
+// an edit that leaves the name as it stands (or types it again alike) saves
+// the rest, and a name the clerk changes is judged as one typed.
+void tst_TeacherMaster::editKeepsANameSavedWithoutALetter()
+{
+    const QStringList names = earlierBuildNamesWithoutALetter();
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(m_folder
+                    ->exec("INSERT INTO TeacherMaster VALUES (:code, 1, :name, :short, NULL, 'S', "
+                           "NULL, NULL, '', '', '', 0, '', '', 0, '', 0)",
+                        vals({ { "code", 1 + i }, { "name", names.at(i) },
+                            { "short", QStringLiteral("T%1").arg(i) } }))
+                    .isEmpty());
+    const auto stored = [this](const QString &name) {
+        return m_folder->joinedRows(
+            "SELECT Address1 FROM TeacherMaster WHERE TeacherName = :name", { { "name", name } });
+    };
+    open();
+    for (const QString &name : names) {
+        bringTeacher(name);
+        m_ui.click("cmdEdit");
+        m_ui.type("txtAddress1", "New Road");
+        m_folder->messages.clear();
+        m_ui.click("cmdSave");
+        QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
+        QCOMPARE(stored(name), QStringLiteral("New Road"));
+    }
+
+    // Emptied and typed again as it stood: the name is not changed.
+    bringTeacher(names.at(3));
+    m_ui.click("cmdEdit");
+    typeKeys("txtTeacherName", names.at(3));
+    m_ui.type("txtAddress1", "Hill Road");
+    m_folder->messages.clear();
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
+    QCOMPARE(stored(names.at(3)), QStringLiteral("Hill Road"));
+
+    // Changed to another name without a letter: refused, nothing stored.
+    bringTeacher(names.at(3));
+    m_ui.click("cmdEdit");
+    typeKeys("txtTeacherName", "456");
+    m_ui.type("txtAddress1", "Lake Road");
+    m_folder->messages.clear();
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Enter Teacher Name" }));
+    QCOMPARE(stored(names.at(3)), QStringLiteral("Hill Road"));
+    m_ui.click("cmdCancel");
+
+    // A new teacher's name is judged as typed.
+    m_ui.click("cmdNew");
+    fillRequired(names.at(3), "NT");
+    m_folder->messages.clear();
+    m_ui.click("cmdSave");
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Enter Teacher Name" }));
+    QCOMPARE(count("SELECT count(*) FROM TeacherMaster WHERE TeacherShortName = 'NT'"), 0);
 }
 
 void tst_TeacherMaster::editOfALoadedTeacher()

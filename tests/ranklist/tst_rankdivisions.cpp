@@ -2,8 +2,9 @@
 // with their maxima and in their grade bands: every ticked division is
 // compared, however it was ticked (one by one, Select All, or again when
 // every subject is shown), the bands both ways, a new class or exam starts a
-// new comparison, and Proceed compares them again on what it reads. The
-// screen is worked with the mouse and the keys.
+// new comparison, and Proceed compares them again on what it reads, and
+// checks again that each still has what a rank list needs. The screen is
+// worked with the mouse and the keys.
 
 #include "RankScreenFixture.h"
 
@@ -29,6 +30,8 @@ private slots:
     void newClassOrExamStartsANewComparison();
     void proceedComparesTheTickedDivisionsAgain_data();
     void proceedComparesTheTickedDivisionsAgain();
+    void proceedChecksEachTickedDivisionAgain_data();
+    void proceedChecksEachTickedDivisionAgain();
 
 private:
     void setUpClass(int classCode, const QString &name, int divisions);
@@ -48,6 +51,11 @@ const QString kAllSubjectsDiffer = "Selected Divisions' 'Subject(s) Taken For Ra
                                    "Match With The Non Selected Division(s)";
 const QString kAllBandsDiffer = "Selected Divisions' 'Classwise Rank-Grade Setup' Does Not Match "
                                 "With The Non Selected Division(s)";
+
+const QString kNotAdmitted = "Student Admission Entry Is Not Made In This Division";
+const QString kMarksIncomplete
+    = "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division";
+const QString kNoBands = "'Classwise Rank-Grade Setup' Is Not Made For This Division";
 
 // The student of each division, by the division's name.
 const QStringList kStudents { "Asha", "Bala", "Chitra", "Devi" };
@@ -367,6 +375,106 @@ void tst_rankdivisions::proceedComparesTheTickedDivisionsAgain()
     clickButton("cmdSave");
     QCOMPARE(texts(), QStringList { "Record Saved" });
     QCOMPARE(count("SELECT count(*) FROM TempRankTotal"), 1);
+}
+
+void tst_rankdivisions::proceedChecksEachTickedDivisionAgain_data()
+{
+    QTest::addColumn<bool>("allSubjects"); // Display All chosen before the ticks
+    QTest::addColumn<QStringList>("change"); // on another workstation after the ticks
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("divisions"); // the list as Proceed leaves it
+    QTest::addColumn<QStringList>("listed"); // by the next Proceed
+
+    const QString physicsFor = "INSERT INTO ClassSubjectTeacher VALUES (1, 1, %1, 4, 0, 100, 100, "
+                               "'Yes', 4)";
+    const QString markOfAsha = "DELETE FROM MarkMaster WHERE StudentCode = 11 AND ExamCode = 1 "
+                               "AND SubjectCode = %1";
+    const QString bandsOfB = "DELETE FROM RankMaster WHERE ExamCode = 1 AND DivisionCode = 2";
+    // clang-format off
+    QTest::newRow("Physics for rank allotted to A and B, no marks yet")
+        << false << QStringList{ physicsFor.arg(1), physicsFor.arg(2) }
+        << QStringList{ kMarksIncomplete } << QStringList{ "$ A", "$ B" } << QStringList{};
+    QTest::newRow("a Maths mark of Asha removed")
+        << false << QStringList{ markOfAsha.arg(1) }
+        << QStringList{ kMarksIncomplete } << QStringList{ "$ A", "  B" } << QStringList{ "Bala" };
+    QTest::newRow("Chitra placed in B")
+        << false << QStringList{ "INSERT INTO StudentClassDivision VALUES (13, 1, 1, 2, 'A', 1)" }
+        << QStringList{ kMarksIncomplete } << QStringList{ "  A", "$ B" } << QStringList{ "Asha" };
+    QTest::newRow("the bands of B removed")
+        << false << QStringList{ bandsOfB }
+        << QStringList{ kNoBands } << QStringList{ "  A", "# B" } << QStringList{ "Asha" };
+    QTest::newRow("Asha gone from A and the bands of B removed")
+        << false << QStringList{ "DELETE FROM MarkMaster WHERE StudentCode = 11",
+                                 "DELETE FROM StudentClassDivision WHERE StudentCode = 11", bandsOfB }
+        << QStringList{ kNotAdmitted, kNoBands } << QStringList{ ". A", "# B" } << QStringList{};
+    QTest::newRow("an Art mark of Asha removed, Art not shown")
+        << false << QStringList{ markOfAsha.arg(3) }
+        << QStringList{} << QStringList{ "  A", "  B" } << QStringList{ "Asha", "Bala" };
+    QTest::newRow("Display All, an Art mark of Asha removed")
+        << true << QStringList{ markOfAsha.arg(3) }
+        << QStringList{ kMarksIncomplete } << QStringList{ "$ A", "  B" } << QStringList{ "Bala" };
+    // clang-format on
+}
+
+// Another workstation allots a subject, removes a mark, places a student or
+// removes the bands between the ticks and Proceed: Proceed checks again, on
+// what it reads for the list, everything the tick checked of each ticked
+// division. One that now lacks something is marked and unticked with the
+// tick's words and no list is made; the next Proceed lists those left.
+void tst_rankdivisions::proceedChecksEachTickedDivisionAgain()
+{
+    QFETCH(bool, allSubjects);
+    QFETCH(QStringList, change);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, divisions);
+    QFETCH(QStringList, listed);
+    setUpClass(1, "X", 2);
+    QCOMPARE(addSubject(4, "Physics"), QString());
+    QCOMPARE(addNamedStudent(13, "Chitra", 1, 2), QString());
+    QCOMPARE(exec("DELETE FROM StudentClassDivision WHERE StudentCode = 13"), QString());
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    chooseFromList("cboClass", "X");
+    if (allSubjects) {
+        clickBox("Optsubjectdisplayyes");
+        clearMessages(); // no division ticked yet: said so
+    }
+    tickItem("Lstdivision", "A");
+    tickItem("Lstdivision", "B");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(otherWorkstationWrites(change), QString());
+
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), messages);
+    QStringList shown;
+    for (int i = 0; i < m_ui.child<QListWidget>("Lstdivision")->count(); ++i)
+        shown << m_ui.child<QListWidget>("Lstdivision")->item(i)->text();
+    QCOMPARE(shown, divisions);
+    if (messages.isEmpty()) {
+        QCOMPARE(listedStudents(), listed);
+        return;
+    }
+    QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
+    QVERIFY(!m_ui.child<QPushButton>("cmdSave")->isEnabled());
+    QVERIFY(!m_ui.child<QCheckBox>("chkSelectAll")->isEnabled());
+    // A marked division is refused when ticked again, as after a new
+    // choice of the class.
+    const QHash<QString, QString> refusals { { ". ", kNotAdmitted }, { "$ ", kMarksIncomplete },
+        { "# ", kNoBands } };
+    for (const QString &division : divisions) {
+        if (division.startsWith("  "))
+            continue;
+        clearMessages();
+        clickToTick("Lstdivision", division.mid(2));
+        QCOMPARE(texts(), QStringList { refusals.value(division.left(2)) });
+    }
+    QCOMPARE(tickedNames().size(), listed.isEmpty() ? 0 : 1);
+    if (listed.isEmpty())
+        return;
+    clearMessages();
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(listedStudents(), listed);
 }
 
 QTEST_MAIN(tst_rankdivisions)

@@ -98,6 +98,7 @@ private slots:
     void gradesAgreeByTheProgramsFold_data();
     void gradesAgreeByTheProgramsFold();
     void tickCostsTheSameWhateverTheDivisions();
+    void proceedCostsTheSameWhateverTheDivisions();
     void proceedNeedsASelection_data();
     void proceedNeedsASelection();
     void proceedComputesStoresAndShows();
@@ -957,6 +958,47 @@ void tst_ranklist::tickCostsTheSameWhateverTheDivisions()
     QCOMPARE(tenth, TestProgramFolder::onServer() ? 1 : 2);
 }
 
+// Proceed checks again what each ticked division has (its students, its
+// allotment, its bands, its marks complete) in the read it makes the list
+// with: the same statements for two divisions as for ten, none a division.
+void tst_ranklist::proceedCostsTheSameWhateverTheDivisions()
+{
+    const int divisions = 10;
+    QCOMPARE(addClass(1, "VII", divisions, 1), QString());
+    QCOMPARE(exec("INSERT INTO ExamMaster VALUES (1, 'Terminal', 1, 1)"), QString());
+    for (int k = 1; k <= 3; ++k)
+        QCOMPARE(addSubject(k, QStringList { "Maths", "English", "Art" }.at(k - 1)), QString());
+    QStringList names;
+    for (int d = 1; d <= divisions; ++d) {
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(addAllotmentRow(1, d, k, 0, 100, 100, k == 3 ? "No" : "Yes", k), QString());
+        QCOMPARE(addBands(d, kStandardBands), QString());
+        QCOMPARE(
+            addStudent(d, QStringLiteral("Student %1").arg(d), QString::number(d), d), QString());
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(addMark(d, 1, d, k, 50), QString());
+        names << QString(QChar('A' + d - 1));
+    }
+    QVERIFY(openScreen());
+    const auto counted = [this](const QStringList &ticked) {
+        choose("Terminal", "VII");
+        for (const QString &name : ticked)
+            tick(name);
+        SqliteStatements statements(common::gobjConnection());
+        RoundTrips trips(common::gobjConnection());
+        m_ui.click("cmdUpdate");
+        const int cost = statements.onSqlite() ? statements.count() : trips.count();
+        m_ui.click("cmdCancel");
+        return cost;
+    };
+    counted(names.mid(0, 1)); // what a first Proceed of the screen's pays once
+    const int two = counted(names.mid(0, 2));
+    const int ten = counted(names);
+    QVERIFY(texts().isEmpty());
+    QVERIFY(two > 0);
+    QCOMPARE(ten, two);
+}
+
 void tst_ranklist::proceedNeedsASelection_data()
 {
     QTest::addColumn<bool>("exam");
@@ -1180,7 +1222,7 @@ void tst_ranklist::ordersOfTheList()
     QCOMPARE(exec("DELETE FROM RankMaster"), QString());
     clearMessages();
     m_ui.click("cmdUpdate");
-    QCOMPARE(texts(), QStringList { "Select Division(s)" });
+    QCOMPARE(texts(), QStringList { "'Classwise Rank-Grade Setup' Is Not Made For This Division" });
     QVERIFY(tickedNames().isEmpty());
     QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
     QVERIFY(!m_ui.enabled("cmdSave"));

@@ -910,6 +910,17 @@ void tst_restorechecks::restore_onServer_refusesEveryStatementNotTheProgramsOwn_
         << false;
     QTest::newRow("keys unchecked") << "TABLE" << "markmaster" << "defn"
         << "SET session_replication_role = replica;\n%1" << false;
+    // A setting no backup gives, and values no backup gives a setting.
+    QTest::newRow("a search path of its own") << "TABLE" << "markmaster" << "defn"
+        << "SET search_path = evil;\n%1" << false;
+    QTest::newRow("row security on") << "TABLE" << "markmaster" << "defn"
+        << "SET row_security = on;\n%1" << false;
+    // An earlier build wrote the rows in the workstation's client encoding;
+    // the server's own internal one is no client's.
+    QTest::newRow("rows in an earlier build's encoding") << "ENCODING" << "ENCODING" << "defn"
+        << "SET client_encoding = 'LATIN1';\n" << true;
+    QTest::newRow("rows in an encoding no backup is written in") << "ENCODING" << "ENCODING"
+        << "defn" << "SET client_encoding = 'MULE_INTERNAL';\n" << false;
     // The school's rows that follow are no statement to quote.
     QTest::newRow("rows after a table's end") << "TABLE DATA" << "usermaster" << "copyStmt"
         << "%1\\.\n9\tIntruder\t0\n" << false;

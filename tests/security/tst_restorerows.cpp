@@ -207,6 +207,58 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
             "apart from the others.")
             .arg(rows, table, column, names, refusal);
     };
+    struct MasterNames
+    {
+        QString row;
+        QStringList rows;
+        QString lines;
+        QString table;
+        QString column;
+        QString names;
+        QString refusal;
+    };
+    const QString teacher = "INSERT INTO TeacherMaster (TeacherCode, SalutationCode, TeacherName, "
+                            "TeacherShortName, MaritalStatus, CityCode, BloodGroupCode, UserCode) "
+                            "VALUES (%1, 1, '%2', '%3', 'S', 0, 0, 0)";
+    const QList<MasterNames> masterNames {
+        { "states Kerala and Kerala with a space after it",
+            { "INSERT INTO StateMaster VALUES (2, 'Kerala ', 0)" },
+            "2 (StateCode 1) and 3 (StateCode 2)", "StateMaster", "StateName",
+            "'Kerala' and 'Kerala '", "State Name Already Exists" },
+        { "states Kerala and kerala with a space before it",
+            { "INSERT INTO StateMaster VALUES (2, ' kerala', 0)" },
+            "2 (StateCode 1) and 3 (StateCode 2)", "StateMaster", "StateName",
+            "'Kerala' and ' kerala'", "State Name Already Exists" },
+        { "cities of a state alike but for spaces",
+            { "INSERT INTO CityMaster VALUES (2, 1, ' KOCHI  ', 0)" },
+            "2 (CityCode 1) and 3 (CityCode 2)", "CityMaster", "CityName", "'Kochi' and ' KOCHI  '",
+            "City Name Already Exists For The Selected State Name" },
+        { "exam names alike but for a space",
+            { "INSERT INTO ExamMaster VALUES (1, 'Term One', 1, 0)",
+                "INSERT INTO ExamMaster VALUES (2, 'Term One ', 2, 0)" },
+            "1 (ExamCode 1) and 2 (ExamCode 2)", "ExamMaster", "ExamName",
+            "'Term One' and 'Term One '", "Exam Name Already Exists" },
+        { "blood groups alike but for a space",
+            { "INSERT INTO BloodGroupMaster VALUES (1, 'a+ ', 0)",
+                "INSERT INTO BloodGroupMaster VALUES (2, 'A+', 0)" },
+            "2 (BloodGroupCode 1) and 3 (BloodGroupCode 2)", "BloodGroupMaster", "BloodGroupName",
+            "'a+ ' and 'A+'", "Blood Group Name Already Exists" },
+        { "subjects alike but for a space",
+            { "INSERT INTO SubjectMaster VALUES (1, 'English', 'ENG', 0)",
+                "INSERT INTO SubjectMaster VALUES (2, 'English ', 'EN', 0)" },
+            "1 (SubjectCode 1) and 2 (SubjectCode 2)", "SubjectMaster", "SubjectName",
+            "'English' and 'English '", "Subject Name/Short Name Already Exists" },
+        { "salutations alike but for a space",
+            { "INSERT INTO SalutationMaster VALUES (1, ' Mr', 0)",
+                "INSERT INTO SalutationMaster VALUES (2, 'MR', 0)" },
+            "1 (SalutationCode 1) and 2 (SalutationCode 2)", "SalutationMaster", "SalutationName",
+            "' Mr' and 'MR'", "Salutation Name Already Exists" },
+        { "teachers alike but for a space",
+            { "INSERT INTO SalutationMaster VALUES (1, 'Mr', 0)", teacher.arg(1).arg("Anil", "AN"),
+                teacher.arg(2).arg("anil ", "AK") },
+            "2 (TeacherCode 1) and 3 (TeacherCode 2)", "TeacherMaster", "TeacherName",
+            "'Anil' and 'anil '", "Teacher Name Already Exists" },
+    };
     const QString classesI = "1 (ClassCode 1) and 2 (ClassCode 2)";
     const QStringList twoClassesI { "INSERT INTO ClassDivisionMaster VALUES (1, 'I', 1, 1, 0)",
         "INSERT INTO ClassDivisionMaster VALUES (2, 'I', 1, 2, 0)" };
@@ -359,6 +411,14 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites_data()
         << takenForOne("1 (StudentCode 5) and 3 (StudentCode 7)", "StudentMaster", "TCNo", "'TC/2024/0002' and 'tc/2024/0002'", "TC No. Already Exists")
         << twoTcNumbers
         << takenForOne("1 (StudentCode 5) and 3 (StudentCode 7)", "StudentMaster", "TCNo", "'TC/2024/0002' and 'tc/2024/0002'", "TC No. Already Exists");
+    // The masters' names, which a key of the database keeps apart by upper()
+    // as they stand, and their screens besides with a space at an end: a
+    // state, a city or an exam or blood group name trimmed on both sides, a
+    // subject, salutation or teacher name typed trimmed.
+    for (const MasterNames &names : masterNames)
+        QTest::newRow(qPrintable(names.row))
+            << names.rows << takenForOne(names.lines, names.table, names.column, names.names, names.refusal)
+            << names.rows << takenForOne(names.lines, names.table, names.column, names.names, names.refusal);
     // A required text as its screen checks it: a text of spaces alone is
     // none once trimmed.
     QTest::newRow("student with no name")
@@ -464,10 +524,13 @@ void tst_restorerows::restore_refusesRowsNoScreenWrites()
 // Names the screens keep apart are taken as they stand: the class entry,
 // the division names and the grades tell letter case apart, a grade may
 // repeat in another set of bands, every student who is not relieved has the
-// empty TC number, and a name with a letter among points is a name.
+// empty TC number, a name with a letter among points is a name, and a city
+// may have the name of one in another state.
 void tst_restorerows::restore_takesNamesTheScreensKeepApart()
 {
     const QString backup = backupWith({
+        "INSERT INTO StateMaster VALUES (2, 'Goa', 0)",
+        "INSERT INTO CityMaster VALUES (2, 2, 'Kochi', 0)",
         "INSERT INTO ExamMaster VALUES (1, 'Term One', 1, 0)",
         "INSERT INTO ClassDivisionMaster VALUES (1, 'I', 2, 1, 0)",
         "INSERT INTO ClassDivisionMaster VALUES (2, 'i', 1, 2, 0)",
@@ -497,6 +560,9 @@ void tst_restorerows::restore_takesNamesTheScreensKeepApart()
     QCOMPARE(m_folder->joinedRows("SELECT StudentName || '|' || TCNo FROM StudentMaster ORDER BY "
                                   "StudentCode"),
         QStringLiteral("A. K.|;Binu|;Cini|TC/2024/0002;Dev|TC/2024/0003"));
+    QCOMPARE(m_folder->joinedRows("SELECT StateCode || ' ' || CityName FROM CityMaster WHERE "
+                                  "CityCode > 0 ORDER BY CityCode"),
+        QStringLiteral("1 Kochi;2 Kochi"));
 }
 
 // The first build's Student and Teacher Masters saved a name without a

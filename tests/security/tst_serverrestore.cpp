@@ -1,11 +1,11 @@
 // A restore of a database on a PostgreSQL server among the workstations and
 // logins around it: a copy that starts while the user is asked, copies
 // kept waiting while the tables are replaced, a dump the server refuses on
-// its rows, the rights of other logins, a restore by a login that may not
-// make one, and the scratch schema of a check cut short.
+// its rows or takes in part, a load the server stops, the rights of other
+// logins, a restore by a login that may not make one, and the scratch schema
+// of a check cut short.
 
 #include "common/Database.h"
-#include "common/Leftovers.h"
 #include "common/ServerSettings.h"
 #include "common/ServerTools.h"
 #include "common/Sql.h"
@@ -62,6 +62,38 @@ common::ServerSettings folderServer(const TestProgramFolder &folder)
     return server;
 }
 
+// A dump of the folder's database written uncompressed, so that the bytes of
+// a row can be changed in place (each row is a piece of its own, its length
+// before it: a change keeps the length). Empty, or what went wrong.
+QString uncompressedDump(const TestProgramFolder &folder, const QString &file)
+{
+    QProcess dump;
+    dump.start(common::server::clientProgram("pg_dump"),
+        { "--format=custom", "--compress=0", "--file=" + file,
+            "--dbname=" + folderServer(folder).database });
+    if (!dump.waitForFinished(60000) || dump.exitCode() != 0)
+        return QString::fromLocal8Bit(dump.readAllStandardError());
+    return QString();
+}
+
+// A dump of the folder's database as an earlier build's Backup wrote it, in
+// the client encoding the workstation's environment named (uncompressed
+// here, so that its bytes can be seen). Empty, or what went wrong.
+QString earlierBuildsDump(
+    const TestProgramFolder &folder, const QString &file, const QByteArray &encoding)
+{
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PGCLIENTENCODING", QString::fromLatin1(encoding));
+    dump.setProcessEnvironment(environment);
+    dump.start(common::server::clientProgram("pg_dump"),
+        { "--format=custom", "--compress=0", "--file=" + file,
+            "--dbname=" + folderServer(folder).database });
+    if (!dump.waitForFinished(60000) || dump.exitCode() != 0)
+        return QString::fromLocal8Bit(dump.readAllStandardError());
+    return QString();
+}
+
 // The rights other roles hold on the school's tables, one text.
 QString grantsOf(const TestProgramFolder &folder)
 {
@@ -85,7 +117,16 @@ private slots:
     void restore_refusesACopyThatStartedWhileTheUserWasAsked();
     void restore_holdsOffCopiesWhileItReplaces();
     void restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy();
+    void restore_refusesATableTheServerTookInPart_data();
+    void restore_refusesATableTheServerTookInPart();
+    void restore_stoppedByTheServerIsToldInTheProgramsWords();
     void restore_loadsEveryRowAsTheBackupHoldsIt();
+    void restore_takesItsOwnBackupWhateverSettingsChanged_data();
+    void restore_takesItsOwnBackupWhateverSettingsChanged();
+    void restore_takesAnEarlierBuildsBackupInAnotherEncoding_data();
+    void restore_takesAnEarlierBuildsBackupInAnotherEncoding();
+    void restore_refusesABackupInAnEncodingItDoesNotRead();
+    void restore_namesARowOfAnEarlierBuildsBackupInItsOwnLetters();
     void restore_keepsTheRightsOfOtherLogins();
     void restore_keepsTheTablesAsTheyStand_data();
     void restore_keepsTheTablesAsTheyStand();
@@ -255,13 +296,7 @@ void tst_serverrestore::restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy()
         QString());
     // Uncompressed, so that one byte of a row can be changed in place.
     const QString bad = m_folder->path("bad.dump");
-    {
-        const common::ServerSettings server = folderServer(*m_folder);
-        QProcess dump;
-        dump.start(common::server::clientProgram("pg_dump"),
-            { "--format=custom", "--compress=0", "--file=" + bad, "--dbname=" + server.database });
-        QVERIFY(dump.waitForFinished(60000) && dump.exitCode() == 0);
-    }
+    QCOMPARE(uncompressedDump(*m_folder, bad), QString());
     QByteArray bytes = contents(bad);
     QCOMPARE(bytes.count("Saved Name"), 1);
     bytes.replace("Saved Name", "Saved\tName");
@@ -282,6 +317,87 @@ void tst_serverrestore::restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy()
         QStringLiteral("Live"));
     QCOMPARE(
         QDir(m_folder->path()).entryList({ "Scorelens.before-restore.dump.*" }), QStringList());
+}
+
+void tst_serverrestore::restore_refusesATableTheServerTookInPart_data()
+{
+    QTest::addColumn<QByteArray>("row"); // a row of the backup
+    QTest::addColumn<QByteArray>("damaged"); // the same bytes, damaged
+    QTest::addColumn<int>("taken"); // the rows the server takes of the three
+
+    // A backslash and a point at the end of the second row, its name two
+    // letters shorter: the server takes the row and ends the table there.
+    QTest::newRow("a row ending in the end's mark")
+        << QByteArray("2\tXmas Exam\t2\t0\n") << QByteArray("2\tXmas Ex\t2\t0\\.\n") << 2;
+    // The first line the end's mark with a carriage return: no row at all.
+    QTest::newRow("a first line the end's mark and a carriage return")
+        << QByteArray("1\tOnam Exam\t1\t0\n") << QByteArray("\\.\rnam Exam\t1\t0\n") << 0;
+}
+
+// A backup damaged so that the server ends a table's rows before their end
+// (a row of it reads to the server as the end's mark, though not to the
+// restore) is refused, naming the table, and the school stays as it was; no
+// restore completes with a table loaded in part.
+void tst_serverrestore::restore_refusesATableTheServerTookInPart()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QByteArray, damaged);
+    QFETCH(int, taken);
+    QCOMPARE(row.size(), damaged.size());
+    for (const char *sql : { "INSERT INTO ExamMaster VALUES (1, 'Onam Exam', 1, 0)",
+             "INSERT INTO ExamMaster VALUES (2, 'Xmas Exam', 2, 0)",
+             "INSERT INTO ExamMaster VALUES (3, 'Final Exam', 3, 0)" })
+        QCOMPARE(m_folder->exec(sql), QString());
+    openBackup();
+    const QString bad = m_folder->path("bad.dump");
+    QCOMPARE(uncompressedDump(*m_folder, bad), QString());
+    QByteArray bytes = contents(bad);
+    QCOMPARE(bytes.count(row), 1);
+    bytes.replace(row, damaged);
+    QVERIFY(writeFile(bad, bytes));
+    QCOMPARE(m_folder->exec("UPDATE ExamMaster SET ExamName = 'Live Exam' WHERE ExamCode = 3"),
+        QString());
+    const QString exams = "SELECT ExamName FROM ExamMaster ORDER BY ExamCode";
+    const QString live = m_folder->joinedRows(exams);
+
+    QCOMPARE(restore(bad),
+        QStringLiteral("The rows of the table ExamMaster in the backup cannot be loaded: the "
+                       "server took %1 of its 3 rows (a row of the backup ends them early).\n"
+                       "The database was not restored and is as it was.")
+            .arg(taken));
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(m_folder->joinedRows(exams), live);
+}
+
+// The server stops the restore's load at the time limit set for the
+// database (a table that loads slowly: each city takes a while): told in the
+// words every statement the server stops is told in, the backup not blamed,
+// and the database is as it was.
+void tst_serverrestore::restore_stoppedByTheServerIsToldInTheProgramsWords()
+{
+    openBackup();
+    const QString saved = m_folder->path("saved.dump");
+    QCOMPARE(m_folder->dumpChangedCopy(
+                 saved, { "INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')" }),
+        QString());
+    const QString database = folderServer(*m_folder).database;
+    for (const QString &sql :
+        { QStringLiteral("CREATE FUNCTION slow_city() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                         "BEGIN PERFORM pg_sleep(30); RETURN NEW; END $$"),
+            QStringLiteral("CREATE TRIGGER slow_city BEFORE INSERT ON CityMaster FOR EACH ROW "
+                           "EXECUTE FUNCTION slow_city()"),
+            QStringLiteral("ALTER DATABASE \"%1\" SET statement_timeout = '2s'").arg(database) })
+        QCOMPARE(m_folder->exec(sql), QString());
+    const auto noLimit = qScopeGuard([&] {
+        m_folder->exec(
+            QStringLiteral("ALTER DATABASE \"%1\" RESET statement_timeout").arg(database));
+    });
+
+    QCOMPARE(restore(saved),
+        QStringLiteral("The database was not restored and is as it was.\n")
+            + QString::fromLatin1(common::kStatementStoppedMessage));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM CityMaster").toInt(), 2);
 }
 
 // A school whose rows run through many pieces of the dump's script, with
@@ -331,6 +447,250 @@ void tst_serverrestore::restore_loadsEveryRowAsTheBackupHoldsIt()
                           "E'\\\\\\\\.\\\\\\\\ City 1000 %'")
                  .toInt(),
         1);
+}
+
+void tst_serverrestore::restore_takesItsOwnBackupWhateverSettingsChanged_data()
+{
+    // Each moment: statements run before it ("%1" the database, "%2" a
+    // tablespace), and the client encoding the workstation's environment
+    // names then.
+    QTest::addColumn<QStringList>("beforeBackup");
+    QTest::addColumn<QByteArray>("encodingAtBackup");
+    QTest::addColumn<QStringList>("beforeRestore");
+    QTest::addColumn<QByteArray>("encodingAtRestore");
+    const QString conformingOff = "ALTER DATABASE %1 SET standard_conforming_strings = off";
+    const QString conformingOn = "ALTER DATABASE %1 SET standard_conforming_strings = on";
+    // clang-format off
+    QTest::newRow("standard_conforming_strings off at the backup")
+        << QStringList { conformingOff } << QByteArray() << QStringList { conformingOn }
+        << QByteArray();
+    QTest::newRow("standard_conforming_strings off at the restore")
+        << QStringList { conformingOn } << QByteArray() << QStringList { conformingOff }
+        << QByteArray();
+    QTest::newRow("a default tablespace at the restore") << QStringList {} << QByteArray()
+        << QStringList { "ALTER DATABASE %1 SET default_tablespace = %2" } << QByteArray();
+    QTest::newRow("the marks in a tablespace of their own")
+        << QStringList { "ALTER TABLE MarkMaster SET TABLESPACE %2" } << QByteArray()
+        << QStringList {} << QByteArray();
+    QTest::newRow("LATIN1 at the backup") << QStringList {} << QByteArray("LATIN1")
+        << QStringList {} << QByteArray();
+    QTest::newRow("LATIN1 at the restore") << QStringList {} << QByteArray() << QStringList {}
+        << QByteArray("LATIN1");
+    QTest::newRow("LATIN1 at both") << QStringList {} << QByteArray("LATIN1") << QStringList {}
+        << QByteArray("LATIN1");
+    // clang-format on
+}
+
+// A backup the screen took restores whatever the server's settings, the
+// tablespaces or the workstation's client encoding were at the backup and
+// are at the restore, and every row comes back as it was: letters beyond
+// ASCII (and beyond LATIN1), backslashes.
+void tst_serverrestore::restore_takesItsOwnBackupWhateverSettingsChanged()
+{
+    QFETCH(QStringList, beforeBackup);
+    QFETCH(QByteArray, encodingAtBackup);
+    QFETCH(QStringList, beforeRestore);
+    QFETCH(QByteArray, encodingAtRestore);
+    const QString database = folderServer(*m_folder).database;
+    const QString tablespace
+        = QStringLiteral("scorelens_test_%1").arg(QCoreApplication::applicationPid());
+    const bool spaced = (beforeBackup + beforeRestore).join(' ').contains("%2");
+    if (spaced) {
+        // In the cluster's own folder, so that no folder needs the server's owner.
+        QCOMPARE(TestProgramFolder::serverAdmin("SET allow_in_place_tablespaces = on"), QString());
+        QCOMPARE(TestProgramFolder::serverAdmin("CREATE TABLESPACE " + tablespace + " LOCATION ''"),
+            QString());
+    }
+    const QByteArray encoding = qgetenv("PGCLIENTENCODING");
+    const auto setEncoding = [](const QByteArray &name) {
+        if (name.isEmpty())
+            qunsetenv("PGCLIENTENCODING");
+        else
+            qputenv("PGCLIENTENCODING", name);
+    };
+    const auto putBack = qScopeGuard([&] {
+        setEncoding(encoding);
+        m_folder->exec("ALTER DATABASE " + database + " RESET ALL");
+        if (spaced) {
+            m_folder->exec("ALTER TABLE MarkMaster SET TABLESPACE pg_default");
+            TestProgramFolder::serverAdmin("DROP TABLESPACE IF EXISTS " + tablespace);
+        }
+    });
+    const auto run = [&](const QStringList &statements) {
+        for (const QString &sql : statements) {
+            const QString problem
+                = m_folder->exec(QString(sql).replace("%1", database).replace("%2", tablespace));
+            if (!problem.isEmpty())
+                return problem;
+        }
+        return QString();
+    };
+
+    const QString digests
+        = QStringLiteral("SELECT (SELECT count(*) FROM %1 t)::text || ' ' || "
+                         "(SELECT md5(string_agg(t::text, E'\\n' ORDER BY t::text)) FROM %1 t)");
+    const QStringList tables { "StateMaster", "CityMaster", "UserMaster" };
+    for (const QString &sql :
+        { QStringLiteral("INSERT INTO StateMaster (StateCode, StateName) SELECT g, 'Stat\u00e9 ' "
+                         "|| g || E' \\\\. back\\\\slash' FROM generate_series(1000, 1099) AS g"),
+            QStringLiteral("INSERT INTO CityMaster (CityCode, StateCode, CityName) SELECT g, "
+                           "1000 + g % 100, E'\\\\N ' || g || ' \u0d15''s' FROM "
+                           "generate_series(1000, 1199) AS g"),
+            QStringLiteral("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, "
+                           "E'Ren\u00e9e \\\\ O''Neil')") })
+        QCOMPARE(m_folder->exec(sql), QString());
+    QStringList before;
+    for (const QString &table : tables)
+        before << m_folder->scalar(digests.arg(table)).toString();
+
+    QCOMPARE(run(beforeBackup), QString());
+    openBackup();
+    const QString saved = m_folder->path("saved.dump");
+    m_ui.type("txtDestinationPath", saved);
+    setEncoding(encodingAtBackup);
+    m_ui.click("cmdBackup");
+    setEncoding(encoding);
+    QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));
+    for (const QString &sql : { "DELETE FROM CityMaster WHERE CityCode >= 1000",
+             "DELETE FROM StateMaster WHERE StateCode >= 1000",
+             "UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7" })
+        QCOMPARE(m_folder->exec(sql), QString());
+
+    QCOMPARE(run(beforeRestore), QString());
+    setEncoding(encodingAtRestore);
+    const QString said = restore(saved);
+    setEncoding(encoding);
+    QCOMPARE(said, QString::fromLatin1(kRestoreCompleted));
+    QStringList after;
+    for (const QString &table : tables)
+        after << m_folder->scalar(digests.arg(table)).toString();
+    QCOMPARE(after, before);
+}
+
+void tst_serverrestore::restore_takesAnEarlierBuildsBackupInAnotherEncoding_data()
+{
+    QTest::addColumn<QByteArray>("encoding"); // the client encoding at the backup
+    QTest::addColumn<QString>("name"); // a user's name, letters of that encoding
+    QTest::addColumn<QByteArray>("written"); // the name as the dump writes it
+    QTest::newRow("LATIN1") << QByteArray("LATIN1")
+                            << QStringLiteral("Ren\u00e9e O'Neil \\ M\u00fcller")
+                            << QByteArray("Ren\xe9"
+                                          "e O'Neil \\\\ M\xfcller");
+    QTest::newRow("WIN1252") << QByteArray("WIN1252")
+                             << QStringLiteral("Ren\u00e9e O\u2019Neil \\ M\u00fcller \u20ac")
+                             << QByteArray("Ren\xe9"
+                                           "e O\x92Neil \\\\ M\xfcller \x80");
+    QTest::newRow("LATIN9") << QByteArray("LATIN9") << QStringLiteral("\u0152uvre \\ \u20ac")
+                            << QByteArray("\xbcuvre \\\\ \xa4");
+    // No conversion at all: the database's own bytes.
+    QTest::newRow("SQL_ASCII") << QByteArray("SQL_ASCII")
+                               << QStringLiteral("Ren\u00e9e O'Neil \\ M\u00fcller")
+                               << QByteArray("Ren\xc3\xa9"
+                                             "e O'Neil \\\\ M\xc3\xbcller");
+}
+
+// An earlier build wrote its backups in the client encoding the
+// workstation's environment named (PGCLIENTENCODING): such a backup is the
+// program's own, and restores with every row as it was backed up.
+void tst_serverrestore::restore_takesAnEarlierBuildsBackupInAnotherEncoding()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, written);
+    const QString digests
+        = QStringLiteral("SELECT (SELECT count(*) FROM %1 t)::text || ' ' || "
+                         "(SELECT md5(string_agg(t::text, E'\\n' ORDER BY t::text)) FROM %1 t)");
+    const QStringList tables { "StateMaster", "CityMaster", "UserMaster" };
+    QCOMPARE(
+        m_folder->exec("INSERT INTO StateMaster (StateCode, StateName) SELECT g, "
+                       "E'Stat\u00e9 \\\\. d''\u00fc ' || g FROM generate_series(1000, 1099) AS g"),
+        QString());
+    QCOMPARE(m_folder->exec("INSERT INTO CityMaster (CityCode, StateCode, CityName) SELECT g, "
+                            "1000 + g % 100, E'\\\\N Z\u00fcrich ' || g FROM "
+                            "generate_series(1000, 1199) AS g"),
+        QString());
+    QSqlQuery user(common::gobjConnection());
+    user.prepare("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, :name)");
+    user.bindValue(":name", name);
+    QVERIFY2(user.exec(), qPrintable(user.lastError().text()));
+    user.finish();
+    QStringList before;
+    for (const QString &table : tables)
+        before << m_folder->scalar(digests.arg(table)).toString();
+
+    const QString saved = m_folder->path("earlier.dump");
+    QCOMPARE(earlierBuildsDump(*m_folder, saved, encoding), QString());
+    const QByteArray bytes = contents(saved);
+    QVERIFY(bytes.contains("SET client_encoding = '" + encoding + "';"));
+    QCOMPARE(bytes.count(written), 1);
+
+    for (const QString &sql : { "DELETE FROM CityMaster WHERE CityCode >= 1000",
+             "DELETE FROM StateMaster WHERE StateCode >= 1000",
+             "UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7" })
+        QCOMPARE(m_folder->exec(sql), QString());
+    openBackup();
+    QCOMPARE(restore(saved), QString::fromLatin1(kRestoreCompleted));
+    QStringList after;
+    for (const QString &table : tables)
+        after << m_folder->scalar(digests.arg(table)).toString();
+    QCOMPARE(after, before);
+    QCOMPARE(
+        m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(), name);
+}
+
+// A dump whose rows are written in an encoding the restore does not read
+// (one the server converts, JOHAB, but no other program here reads) is
+// refused in words, and nothing changes.
+void tst_serverrestore::restore_refusesABackupInAnEncodingItDoesNotRead()
+{
+    QCOMPARE(m_folder->exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')"),
+        QString());
+    const QString crafted = m_folder->path("crafted.dump");
+    QCOMPARE(earlierBuildsDump(*m_folder, crafted, "KOI8R"), QString());
+    // The encoding's entry names another of the same length, so that the
+    // dump's other entries keep their places.
+    QByteArray bytes = contents(crafted);
+    QCOMPARE(bytes.count("SET client_encoding = 'KOI8R';\n"), 1);
+    bytes.replace("SET client_encoding = 'KOI8R';\n", "SET client_encoding = 'JOHAB';\n");
+    QVERIFY(writeFile(crafted, bytes));
+    QCOMPARE(
+        m_folder->exec("UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7"), QString());
+
+    openBackup();
+    const QString said = restore(crafted, false);
+    QVERIFY2(
+        said.contains("The dump's rows are written in the encoding JOHAB, "), qPrintable(said));
+    QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+        QStringLiteral("Live"));
+}
+
+// A row of an earlier build's backup in LATIN1 that the server refuses (a
+// button of two letters, damaged in place) is named by its key as the
+// backup holds it, read in LATIN1, in the words of the checks.
+void tst_serverrestore::restore_namesARowOfAnEarlierBuildsBackupInItsOwnLetters()
+{
+    QCOMPARE(m_folder->addLogin(7, QStringLiteral("Ren\u00e9e"), "RENEE",
+                 { { "frmUtilBackupRestore", "D" }, { QStringLiteral("frm\u00e9X"), "A" } }),
+        QString());
+    const QString damaged = m_folder->path("damaged.dump");
+    QCOMPARE(earlierBuildsDump(*m_folder, damaged, "LATIN1"), QString());
+    QByteArray bytes = contents(damaged);
+    QCOMPARE(bytes.count("frm\xe9X\tA\t7\n"), 1);
+    bytes.replace("frm\xe9X\tA\t7\n", "frm\xe9\tAB\t7\n");
+    QVERIFY(writeFile(damaged, bytes));
+    QCOMPARE(
+        m_folder->exec("UPDATE UserMaster SET UserName = 'Live' WHERE UserCode = 7"), QString());
+
+    openBackup();
+    const QString said = restore(damaged);
+    QVERIFY2(said.startsWith("Row ")
+            && said.contains(" of the table UserPrivilegeDetails in the backup")
+            && said.contains(QStringLiteral("(FormName frm\u00e9, ButtonName AB, UserCode 7)"))
+            && said.contains("holds AB as its ButtonName"),
+        qPrintable(said));
+    QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
+        QStringLiteral("Live"));
 }
 
 // The owner's restore gives the tables made again the rights other logins
@@ -599,7 +959,7 @@ void tst_serverrestore::leftovers_aReferenceSchemaGoesOnceItsCopyIsGone()
                 "SELECT count(*) FROM pg_namespace WHERE nspname = :name", { { "name", schema } })
             .toInt();
     };
-    common::RemoveLeftovers(common::gobjConnection(), {});
+    security::server::removeRestoreLeftovers(common::gobjConnection());
     QCOMPARE(schemas(), 1);
     common::closeDatabase("checking");
     // The server ends the session a moment after its client closes it.
@@ -610,7 +970,7 @@ void tst_serverrestore::leftovers_aReferenceSchemaGoesOnceItsCopyIsGone()
                 .toInt()
             == 0,
         5000);
-    common::RemoveLeftovers(common::gobjConnection(), {});
+    security::server::removeRestoreLeftovers(common::gobjConnection());
     QCOMPARE(schemas(), 0);
 }
 
@@ -630,7 +990,7 @@ void tst_serverrestore::leftovers_aSafetyCopyCutShortGoesAtTheNextStart()
         QVERIFY(restoring.exec(QStringLiteral("SELECT pg_advisory_lock(%1)")
                                    .arg(security::server::kSafetyCopyLockKey)));
     }
-    common::RemoveLeftovers(common::gobjConnection(), {});
+    security::server::removeRestoreLeftovers(common::gobjConnection());
     QVERIFY(QFile::exists(left));
     common::closeDatabase("restoring");
     // The server ends the session a moment after its client closes it. The
@@ -644,7 +1004,7 @@ void tst_serverrestore::leftovers_aSafetyCopyCutShortGoesAtTheNextStart()
                 .toInt()
             == 0,
         10000);
-    common::RemoveLeftovers(common::gobjConnection(), {});
+    security::server::removeRestoreLeftovers(common::gobjConnection());
     QVERIFY(!QFile::exists(left));
     QCOMPARE(contents(kept), QByteArray("the school before the last restore"));
 }

@@ -8,6 +8,7 @@
 #include "students/AdmissionForms.h"
 #include "students/AdmissionHelpers.h"
 #include "students/frmMasStudentAdmissionEntry.h"
+#include "support/OtherWorkstation.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -50,6 +51,8 @@ private slots:
     void editAndDeleteAHandedOverPlacement();
     void editRefusals_data();
     void editRefusals();
+    void failedCheckIsToldAndStops_data();
+    void failedCheckIsToldAndStops();
     void rightsAreAsked();
 
     void optionalNumbersAreRewritten();
@@ -513,6 +516,100 @@ void tst_admission::editRefusals()
         QVERIFY(m_ui.enabled("cmdDelete") && !m_ui.enabled("Frame1"));
     if (!backToIdle && !deleting)
         QVERIFY(m_ui.enabled("cmdSave") && m_ui.enabled("Frame1"));
+}
+
+void tst_admission::failedCheckIsToldAndStops_data()
+{
+    QTest::addColumn<QString>("step");
+    // The table another workstation holds past the wait (on SQLite the whole
+    // file): the one the step's check reads.
+    QTest::addColumn<QString>("table");
+    // clang-format off
+    QTest::newRow("hand-over: placements counted") << "hand-over" << "StudentClassDivision";
+    QTest::newRow("save: relieved")                << "save" << "StudentMaster";
+    QTest::newRow("save: placed in a later year")  << "save" << "StudentClassDivision";
+    QTest::newRow("search pick: relieved")         << "pick" << "StudentMaster";
+    // clang-format on
+}
+
+// A check the entry or the search makes before a change, whose read fails
+// (another workstation holds the table past the wait), is told in the
+// program's words and the step goes no further: no placement handed over
+// as editable, no save tried on an unchecked student, no relieved student
+// handed over for editing. Once the hold is gone the same step goes on.
+void tst_admission::failedCheckIsToldAndStops()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, table);
+    QVERIFY(addStudent(1, 1, "7A", "Anu", step == "pick" ? "TC-1" : QString()).isEmpty());
+    QVERIFY(place(1, 1, 1, 2).isEmpty());
+    openEntry();
+    if (step == "save") {
+        entry()->ShowPlacement(1, "7A", "X", "B", false);
+        m_ui.click("cmdEdit");
+        m_ui.pick("dbcDivision", "A");
+    } else if (step == "pick") {
+        searchAll();
+        QCOMPARE(searchRows(), QStringList({ "Anu|7A|X|B" }));
+    }
+    m_folder->messages.clear();
+    const auto take = [&] {
+        if (step == "hand-over") {
+            entry()->ShowPlacement(1, "7A", "X", "B", false);
+        } else if (step == "save") {
+            m_ui.click("cmdSave");
+        } else {
+            m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+            pickRow(0);
+        }
+    };
+    // Whatever else the step reads on SQLite is held too.
+    const QString held = OtherWorkstation::keptWaitingText();
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(other.holdPastTheWait(table), QString());
+    take();
+    const QStringList shown = m_folder->messages.texts();
+    for (const auto &message : m_folder->messages.shown())
+        if (message.text != QLatin1String("Do You Want To Edit/Delete ?"))
+            QCOMPARE(message.icon, platform::MsgIcon::Critical);
+    if (step == "hand-over") {
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown, QStringList(shown.size(), held));
+        // The class lock is not known: the placement is only shown.
+        QVERIFY(!m_ui.enabled("cmdEdit") && !m_ui.enabled("cmdDelete"));
+    } else if (step == "save") {
+        QCOMPARE(shown, QStringList({ held }));
+        QVERIFY(m_ui.enabled("cmdSave") && m_ui.enabled("Frame1"));
+    } else {
+        QCOMPARE(shown, QStringList({ "Do You Want To Edit/Delete ?", held }));
+        QVERIFY(screenkit::LoadedForm("frmMasStudentAdmissionSearch"));
+        QCOMPARE(entry()->mlngStudentCode, 0L);
+    }
+
+    QCOMPARE(other.run({ "ROLLBACK" }), QString());
+    QCOMPARE(placement(1), QStringLiteral("1/2/Y/0"));
+    m_folder->messages.clear();
+    if (step == "pick") {
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes); // the relieved student's question
+        m_ui.child<QTableView>("dgdDetails")->clearSelection();
+        m_ui.child<QTableView>("dgdDetails")->setCurrentIndex(QModelIndex());
+    }
+    take();
+    if (step == "hand-over") {
+        QCOMPARE(m_folder->messages.texts(), QStringList());
+        QVERIFY(m_ui.enabled("cmdEdit") && m_ui.enabled("cmdDelete"));
+    } else if (step == "save") {
+        QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
+        QCOMPARE(placement(1), QStringLiteral("1/1/Y/7"));
+    } else {
+        QCOMPARE(m_folder->messages.texts(),
+            QStringList({ "Do You Want To Edit/Delete ?",
+                "Do You Want To View Relieved Student Details ?" }));
+        QCOMPARE(entry()->mlngStudentCode, 1L);
+        m_ui.setScreen(entry());
+        QVERIFY(!m_ui.enabled("cmdEdit") && !m_ui.enabled("cmdDelete"));
+    }
 }
 
 void tst_admission::rightsAreAsked()

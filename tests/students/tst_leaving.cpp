@@ -13,6 +13,7 @@
 #include "students/frmMasStudentRelievingSearch.h"
 #include "support/DateTyping.h"
 #include "support/Keyboard.h"
+#include "support/OtherWorkstation.h"
 #include "support/WindowManager.h"
 
 #include <QCalendarWidget>
@@ -73,6 +74,8 @@ private slots:
     void deleteOfAnEntryChangedMeanwhileFails_data();
     void deleteOfAnEntryChangedMeanwhileFails();
     void promotedStudentsEntryIsViewOnly();
+    void failedCheckIsToldAndStops_data();
+    void failedCheckIsToldAndStops();
 
     void promotionHoldsTheScreen();
     void promotionNeedsTheNextYear();
@@ -889,6 +892,117 @@ void tst_leaving::promotedStudentsEntryIsViewOnly()
     QVERIFY(idle());
     QVERIFY(picker("dtpTCDate")->isEnabledTo(frame));
     QVERIFY(!m_ui.child<QLineEdit>("txtTCNo")->isReadOnly());
+}
+
+void tst_leaving::failedCheckIsToldAndStops_data()
+{
+    QTest::addColumn<QString>("step");
+    // The table another workstation holds past the wait (on SQLite the whole
+    // file): the one the step's check reads.
+    QTest::addColumn<QString>("table");
+    // The student's placement of the year: 'N' once he was moved on.
+    QTest::addColumn<QString>("status");
+    // clang-format off
+    QTest::newRow("number typed: stored")    << "number" << "StudentMaster" << "Y";
+    QTest::newRow("number typed: moved on")  << "number" << "StudentClassDivision" << "N";
+    QTest::newRow("TC number typed: taken")  << "tc" << "StudentMaster" << "Y";
+    QTest::newRow("save: relieved")          << "save" << "StudentMaster" << "Y";
+    QTest::newRow("save: placed this year")  << "save" << "StudentClassDivision" << "Y";
+    QTest::newRow("relieving search pick")   << "pick" << "StudentClassDivision" << "N";
+    QTest::newRow("promotion: promote or retain") << "promotion" << "AcademicYearSetup" << "Y";
+    // clang-format on
+}
+
+// A check of the relieving entry, the relieving search or the promotion
+// whose read fails (another workstation holds the table past the wait) is
+// told in the program's words, and the step goes no further: no number
+// refused in other words nor taken, no entry saved unchecked, no entry handed
+// over, no year called missing. Once the hold is gone the same step goes on.
+void tst_leaving::failedCheckIsToldAndStops()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, table);
+    QFETCH(QString, status);
+    if (step == "pick")
+        relievedStudent(1, "1", "Anu", "TC-1", QDate(2026, 11, 1));
+    else
+        QVERIFY(addStudent(1, 1, "1", "Anu").isEmpty());
+    QVERIFY(place(1, 1, 1, 1, status).isEmpty());
+    std::function<void()> take;
+    if (step == "promotion") {
+        addNextYears();
+        QVERIFY(openPromotion());
+        m_ui.click("cmdNew");
+        take = [this] {
+            m_ui.child<QRadioButton>("optnotpromote")->click();
+            settle();
+        };
+    } else if (step == "pick") {
+        openRelieving();
+        m_ui.click("cmdSearch");
+        QVERIFY(open(QStringLiteral("frmMasStudentRelievingSearch")));
+        m_folder->messages.answerNext(platform::MsgAnswer::Yes);
+        m_ui.click("cmdSearch");
+        take = [this] {
+            m_ui.child<QTableView>("dgdDetails")->setCurrentIndex(QModelIndex());
+            pickRow(0);
+        };
+    } else {
+        openRelieving();
+        m_ui.click("cmdNew");
+        if (step == "number") {
+            take = [this] { typeAndLeave("txtOptionalAdmissionNo", "1", "dtpRelievingDate"); };
+        } else if (step == "tc") {
+            typeAndLeave("txtOptionalAdmissionNo", "1", "dtpRelievingDate");
+            take = [this] { typeAndLeave("txtTCNo", "TC-5", "txtRelievingReason"); };
+        } else {
+            fillEntry("1", QDate(2026, 11, 1), "TC-5", QDate(2026, 11, 2));
+            take = [this] { m_ui.click("cmdSave"); };
+        }
+    }
+    m_folder->messages.clear();
+    const QString held = OtherWorkstation::keptWaitingText();
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(other.holdPastTheWait(table), QString());
+    take();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ held }));
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
+    if (step == "number") {
+        QCOMPARE(m_ui.child<QLineEdit>("txtOptionalAdmissionNo")->text(), QStringLiteral("1"));
+        QCOMPARE(text("lblStudentName"), QString());
+        QCOMPARE(
+            QApplication::focusWidget()->objectName(), QStringLiteral("txtOptionalAdmissionNo"));
+    } else if (step == "tc") {
+        QCOMPARE(m_ui.child<QLineEdit>("txtTCNo")->text(), QStringLiteral("TC-5"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtTCNo"));
+    } else if (step == "save") {
+        QVERIFY(m_ui.enabled("cmdSave"));
+    } else if (step == "pick") {
+        QVERIFY(screenkit::LoadedForm("frmMasStudentRelievingSearch"));
+        QCOMPARE(relieving()->mlngOldStudentcode, 0L);
+    }
+
+    QCOMPARE(other.run({ "ROLLBACK" }), QString());
+    QCOMPARE(entryOf(1),
+        step == "pick" ? QStringLiteral("2026-11-01|Left|TC-1|2026-11-01|0")
+                       : QStringLiteral("null|||null|0"));
+    m_folder->messages.clear();
+    if (step == "pick")
+        m_folder->messages.answerNext(platform::MsgAnswer::No);
+    take();
+    const QString movedOn = QStringLiteral(
+        "Already Student Promoted Or Detained.\r\nSo You Cannot Relieve This Student In This "
+        "Academic Year");
+    const QStringList answer = step == "save" ? QStringList { "Record Saved" }
+        : step == "pick"
+        ? QStringList { "Already Selected Student Promoted To Next Year.\r\nYou Cannot "
+                        "Edit/Delete.\r\nDo You Want To View The Details ?" }
+        : status == "N" ? QStringList { movedOn }
+                        : QStringList {};
+    QCOMPARE(m_folder->messages.texts(), answer);
+    if (step == "number" && status == "Y")
+        QCOMPARE(text("lblStudentName"), QStringLiteral("Anu"));
 }
 
 // ---- Promotion ----------------------------------------------------------------------------------

@@ -5,9 +5,11 @@
 #include "StudentFixture.h"
 
 #include "common/Dates.h"
+#include "students/AdmissionForms.h"
 #include "students/frmMasStudentMaster.h"
 #include "support/DateTyping.h"
 #include "support/DoubleClick.h"
+#include "support/EarlierBuild.h"
 #include "support/Keyboard.h"
 #include "support/TestMainWindow.h"
 #include "support/Wheel.h"
@@ -62,6 +64,8 @@ private slots:
     void theCalendarKeys();
     void theCalendarTakesOnlyAPickedDay_data();
     void theCalendarTakesOnlyAPickedDay();
+    void keysFasterThanTheCalendarClosesAreTypedWhole_data();
+    void keysFasterThanTheCalendarClosesAreTypedWhole();
     void aDoubleClickOnADayIsOnePick();
     void twoSlowClicksOnADayPickAndClick();
     void aListOpensByItsKeys_data();
@@ -70,6 +74,7 @@ private slots:
     void exitWithARefusedDateKeepsTheScreen();
     void knownAdmissionNumberOffersTheStudent();
     void editKeepsTheNumberAndDeleteFollowsTheDatabase();
+    void editKeepsANameSavedWithoutALetter();
     void saveRefusedByTheDatabase_data();
     void saveRefusedByTheDatabase();
     void saveStopsWhenACheckCannotBeMade();
@@ -884,6 +889,91 @@ void tst_students::theCalendarTakesOnlyAPickedDay()
         stored);
 }
 
+void tst_students::keysFasterThanTheCalendarClosesAreTypedWhole_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QDate>("held");
+    QTest::addColumn<bool>("f4InTheBurst"); // else F4 handled before the keys come
+    QTest::addColumn<QString>("keys"); // as keyboard::strokeOf reads them
+    QTest::addColumn<QString>("stored");
+    const QString master = QStringLiteral("frmMasStudentMaster");
+    const QString relieving = QStringLiteral("frmMasStudentRelievingMaster");
+    const QDate birth(2011, 9, 9);
+    // clang-format off
+    QTest::newRow("Date Of Birth, open")               << master << "dtpDOB" << birth << false << "15/3/2011\r" << "2011-03-15";
+    QTest::newRow("Date Of Birth, F4 in the burst")    << master << "dtpDOB" << birth << true << "15/3/2011\r" << "2011-03-15";
+    QTest::newRow("Date Of Birth, Escape, typed")      << master << "dtpDOB" << birth << false << "\x1b" "15/3/2011\r" << "2011-03-15";
+    QTest::newRow("Date Of Birth, a pick, Tab")        << master << "dtpDOB" << birth << false << "↓\r\t" << "2011-09-16";
+    QTest::newRow("Admission Date, open")              << master << "dtpAdmissiondate" << workingDate() << false << "15/Oct/2026\r" << "2026-10-15";
+    QTest::newRow("Admission Date, F4 in the burst")   << master << "dtpAdmissiondate" << workingDate() << true << "15/Oct/2026\r" << "2026-10-15";
+    QTest::newRow("Relieving Date, open")              << relieving << "dtpRelievingDate" << workingDate() << false << "15/9/2026\r" << "2026-09-15";
+    QTest::newRow("Relieving Date, F4 in the burst")   << relieving << "dtpRelievingDate" << workingDate() << true << "15/Sep/2026\r" << "2026-09-15";
+    // clang-format on
+}
+
+// Keys that come faster than the program handles them (a fast typist, a
+// keyboard-wedge reader, a remote desktop catching up) all reach the date
+// field, in their order, though the first character (or Escape, or a pick)
+// closes the calendar while the others wait: the field reads the date
+// typed, never another.
+void tst_students::keysFasterThanTheCalendarClosesAreTypedWhole()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QDate, held);
+    QFETCH(bool, f4InTheBurst);
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    const bool relieving = screen == QLatin1String("frmMasStudentRelievingMaster");
+    if (relieving) {
+        if (!screenkit::IsFormRegistered(screen))
+            students::RegisterAdmissionForms();
+        QVERIFY(addStudent(1, 1, "R-1", "Anu").isEmpty());
+        QVERIFY(place(1, 1, 1, 2).isEmpty());
+        QVERIFY(open(screen));
+        m_ui.click("cmdNew");
+        m_ui.type("txtOptionalAdmissionNo", "R-1");
+        m_ui.type("txtRelievingReason", "Family moved");
+        m_ui.type("txtTCNo", "TC-9");
+    } else {
+        openMaster();
+        m_ui.click("cmdNew");
+        typeNumbers("1201");
+        fillStudent();
+    }
+    auto *picker = m_ui.child<QDateEdit>(field);
+    picker->setDate(held);
+    QVERIFY(typeDate(picker, DateArrival::Tab, QString()));
+    if (relieving)
+        QCOMPARE(m_ui.child<QLabel>("lblStudentName")->text(), QStringLiteral("Anu"));
+    if (!f4InTheBurst) {
+        keyboard::press(picker, Qt::Key_F4);
+        settle();
+        QVERIFY(QApplication::activePopupWidget());
+    }
+
+    if (f4InTheBurst)
+        keyboard::burst::key(Qt::Key_F4);
+    keyboard::burst::type(keys);
+    settle();
+
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(m_folder->messages.texts(), QStringList());
+    QCOMPARE(picker->text(), common::DisplayDate(QDate::fromString(stored, Qt::ISODate)));
+    // Enter or Tab took the date and moved on.
+    QVERIFY(QApplication::focusWidget() != picker);
+    if (relieving)
+        m_ui.click("cmdSave");
+    else
+        clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Saved" }));
+    const QString column = field == QLatin1String("dtpDOB")
+        ? QStringLiteral("DOB")
+        : (relieving ? QStringLiteral("RelievingDate") : QStringLiteral("AdmissionDate"));
+    QCOMPARE(m_folder->scalar("SELECT " + column + " FROM StudentMaster").toString(), stored);
+}
+
 // A double click on a day of a calendar is one pick: its second click goes
 // nowhere, though the first closed the calendar and left the screen's
 // buttons under the pointer. Each button the calendar lies over, at
@@ -1389,6 +1479,61 @@ void tst_students::editKeepsTheNumberAndDeleteFollowsTheDatabase()
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Record Deleted"));
     QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE StudentCode = 1"), 0);
     QVERIFY(idle());
+}
+
+// The first build saved names without a letter, and a restore keeps them:
+// an edit that leaves the name as it stands (or types it again alike) saves
+// the rest, and a name the clerk changes is judged as one typed.
+void tst_students::editKeepsANameSavedWithoutALetter()
+{
+    const QStringList names = earlierBuildNamesWithoutALetter();
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(addStudent(1 + i, 80 + i, QString::number(80 + i), names.at(i)).isEmpty());
+    const auto stored = [this](int code) {
+        return m_folder->joinedRows("SELECT StudentName || '|' || Address1 FROM StudentMaster "
+                                    "WHERE StudentCode = :code",
+            { { "code", code } });
+    };
+    openMaster();
+    for (int i = 0; i < names.size(); ++i) {
+        show(1 + i);
+        m_ui.click("cmdEdit");
+        m_ui.type("txtAddress1", "New Road");
+        m_folder->messages.clear();
+        clickSave();
+        QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
+        QCOMPARE(stored(1 + i), names.at(i) + "|New Road");
+    }
+
+    // Emptied and typed again as it stood: the name is not changed.
+    show(4);
+    m_ui.click("cmdEdit");
+    typeKeys("txtstudentName", names.at(3));
+    m_ui.type("txtAddress1", "Hill Road");
+    m_folder->messages.clear();
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Record Updated" }));
+    QCOMPARE(stored(4), names.at(3) + "|Hill Road");
+
+    // Changed to another name without a letter: refused, nothing stored.
+    show(4);
+    m_ui.click("cmdEdit");
+    typeKeys("txtstudentName", "456");
+    m_ui.type("txtAddress1", "Lake Road");
+    m_folder->messages.clear();
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Enter Student Name" }));
+    QCOMPARE(stored(4), names.at(3) + "|Hill Road");
+    m_ui.click("cmdCancel");
+
+    // A new student's name is judged as typed.
+    m_ui.click("cmdNew");
+    fillStudent(names.at(3));
+    typeNumbers("500", "500");
+    m_folder->messages.clear();
+    clickSave();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ "Enter Student Name" }));
+    QCOMPARE(count("SELECT count(*) FROM StudentMaster WHERE AdmissionNo = 500"), 0);
 }
 
 void tst_students::saveRefusedByTheDatabase_data()

@@ -107,38 +107,14 @@ inline bool typeDate(QDateEdit *picker, DateArrival arrival, const QString &text
 
 // Keys typed ahead of a calendar's closing: each goes to the calendar's days
 // (`days`, the widget with the focus while it was open), as the keys queued
-// before the first one closed it still do. Besides the characters, "\b" is
-// Backspace, "\t" Tab, "\r" Enter, "\n" the keypad's Enter and "↓" Down.
+// before the first one closed it still do. The keys as keyboard::strokeOf
+// reads them.
 inline void typeAhead(QWidget *days, const QString &keys)
 {
     for (const QChar c : keys) {
-        Qt::Key key = keyboard::keyOf(c);
-        QString text(c);
-        Qt::KeyboardModifiers held;
-        switch (c.unicode()) {
-        case '\b':
-            key = Qt::Key_Backspace;
-            break;
-        case '\t':
-            key = Qt::Key_Tab;
-            break;
-        case '\r':
-            key = Qt::Key_Return;
-            break;
-        case '\n':
-            key = Qt::Key_Enter;
-            text = QStringLiteral("\r");
-            held = Qt::KeypadModifier;
-            break;
-        case 0x2193:
-            key = Qt::Key_Down;
-            text.clear();
-            break;
-        default:
-            break;
-        }
-        QTest::sendKeyEvent(QTest::Press, days, key, text, held);
-        QTest::sendKeyEvent(QTest::Release, days, key, text, held);
+        const keyboard::Stroke stroke = keyboard::strokeOf(c);
+        QTest::sendKeyEvent(QTest::Press, days, stroke.key, stroke.text, stroke.held);
+        QTest::sendKeyEvent(QTest::Release, days, stroke.key, stroke.text, stroke.held);
     }
     QApplication::processEvents();
 }

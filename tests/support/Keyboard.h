@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WindowSystem.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -99,5 +101,72 @@ inline void alt(QWidget *fallback, Qt::Key letter)
 {
     chord(fallback, Qt::AltModifier, letter, QString(QChar(ushort(letter))).toLower());
 }
+
+// A key as a test's script of keys names it: a character is its own key;
+// besides, "\b" is Backspace, "\t" Tab, "\r" Enter, "\n" the keypad's Enter,
+// "\x1b" Escape and "↓" Down.
+struct Stroke
+{
+    Qt::Key key;
+    QString text;
+    Qt::KeyboardModifiers held;
+};
+
+inline Stroke strokeOf(QChar c)
+{
+    switch (c.unicode()) {
+    case '\b':
+        return { Qt::Key_Backspace, QString(c), Qt::NoModifier };
+    case '\t':
+        return { Qt::Key_Tab, QString(c), Qt::NoModifier };
+    case '\r':
+        return { Qt::Key_Return, QString(c), Qt::NoModifier };
+    case '\n':
+        return { Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier };
+    case 0x1b:
+        return { Qt::Key_Escape, QString(c), Qt::NoModifier };
+    case 0x2193:
+        return { Qt::Key_Down, QString(), Qt::NoModifier };
+    default:
+        return { keyOf(c), QString(c), needsShift(c) ? Qt::ShiftModifier : Qt::NoModifier };
+    }
+}
+
+// Keys that come faster than the program handles them (a fast typist, a
+// keyboard-wedge reader, a remote desktop catching up): each is queued as
+// the window system queues what it reads, and only when the program next
+// looks at its events does Qt hand each, in turn, to the window that has the
+// focus then (no window is named here) and, within it, to its focus widget
+// or open pop-up: a window that has gone meanwhile takes nothing. Nothing is
+// handled here.
+namespace burst {
+
+inline void key(
+    Qt::Key key, const QString &text = QString(), Qt::KeyboardModifiers held = Qt::NoModifier)
+{
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleKeyEvent<Queued>(nullptr, QEvent::KeyPress, key, held, text);
+    QWindowSystemInterface::handleKeyEvent<Queued>(nullptr, QEvent::KeyRelease, key, held, text);
+}
+
+// The keys of `keys` (see strokeOf), Shift pressed on its own before each
+// character typed with it, as keyboard::type types them.
+inline void type(const QString &keys)
+{
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    for (const QChar c : keys) {
+        const Stroke stroke = strokeOf(c);
+        const bool withShift = stroke.held & Qt::ShiftModifier;
+        if (withShift)
+            QWindowSystemInterface::handleKeyEvent<Queued>(
+                nullptr, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        key(stroke.key, stroke.text, stroke.held);
+        if (withShift)
+            QWindowSystemInterface::handleKeyEvent<Queued>(
+                nullptr, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    }
+}
+
+} // namespace burst
 
 } // namespace keyboard

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Database.h"
+#include "common/modScorelens.h"
 #include "support/TestProgramFolder.h"
 
 #include <QSqlDatabase>
@@ -27,6 +29,33 @@ public:
 
     // Empty once the connection is open, else the engine's message.
     QString error() const { return m_error; }
+
+    // Takes `table` in a transaction of its own and keeps it (on SQLite the
+    // whole file), while this workstation's statements wait for it only a
+    // moment: each statement here that reads the table fails as one kept
+    // waiting does. Empty on success, else what failed; run({ "ROLLBACK" })
+    // lets it go.
+    QString holdPastTheWait(const QString &table) const
+    {
+        if (TestProgramFolder::onServer()) {
+            QSqlQuery wait(common::gobjConnection());
+            if (!wait.exec(QStringLiteral("SET lock_timeout = 0"))
+                || !wait.exec(QStringLiteral("SET statement_timeout = 300")))
+                return wait.lastError().text();
+            return run({ QStringLiteral("BEGIN"),
+                QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table) });
+        }
+        if (!common::setBusyTimeout(common::gobjConnection(), 300))
+            return QStringLiteral("the busy timeout was not set");
+        return run({ QStringLiteral("BEGIN EXCLUSIVE") });
+    }
+
+    // What this workstation says of a statement the hold kept waiting.
+    static QString keptWaitingText()
+    {
+        return QString::fromLatin1(TestProgramFolder::onServer() ? common::kStatementStoppedMessage
+                                                                 : common::kDatabaseBusyMessage);
+    }
 
     // Runs the statements in turn; empty on success, else the failing
     // statement with the engine's message.

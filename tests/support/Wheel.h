@@ -1,22 +1,12 @@
 #pragma once
 
+#include "support/WindowSystem.h"
+
 #include <QApplication>
 #include <QPoint>
 #include <QPointF>
 #include <QWidget>
 #include <QWindow>
-
-// The window system hands a turn of the mouse wheel to Qt through this entry
-// of its GUI library, as it hands the keys and the clicks that Qt's test
-// library sends; the test library has no wheel of its own. Declared as the
-// library declares it (its header is not installed).
-class QWindowSystemInterface
-{
-public:
-    static bool handleWheelEvent(QWindow *window, const QPointF &local, const QPointF &global,
-        QPoint pixelDelta, QPoint angleDelta, Qt::KeyboardModifiers mods, Qt::ScrollPhase phase,
-        Qt::MouseEventSource source);
-};
 
 namespace wheel {
 

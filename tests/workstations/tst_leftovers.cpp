@@ -9,6 +9,7 @@
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -43,11 +44,13 @@ private slots:
     void killedWorkstation_leftoversGoAtNextStart();
     void killedWhileWriting_partialCopyGoesAtNextStart_data();
     void killedWhileWriting_partialCopyGoesAtNextStart();
+    void killedWhileRestoring_nothingIsLeftAfterTheNextStart();
 
 private:
     shell::mdiScorelens *startMain();
     QString makeFile(const QString &name, bool aged, bool database = false) const;
-    std::unique_ptr<QProcess> start(const QStringList &arguments);
+    std::unique_ptr<QProcess> start(const QStringList &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     static bool waitForLine(QProcess &process, const QString &start, QString *line);
     qint64 runningProcess();
 
@@ -505,10 +508,12 @@ void tst_leftovers::sameNamedMachine_isAnotherWorkstation()
     QVERIFY(common::gobjConnection().isOpen());
 }
 
-std::unique_ptr<QProcess> tst_leftovers::start(const QStringList &arguments)
+std::unique_ptr<QProcess> tst_leftovers::start(
+    const QStringList &arguments, const QProcessEnvironment &environment)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessEnvironment(environment);
     process->start(QStringLiteral(WORKSTATION_PROGRAM), arguments);
     return process;
 }
@@ -709,6 +714,74 @@ void tst_leftovers::killedWhileWriting_partialCopyGoesAtNextStart()
     // Nothing else in the chosen folder went.
     if (backup)
         QCOMPARE(QDir(chosen.path()).entryList(QDir::Files).isEmpty(), removed);
+}
+
+// A restore on the server killed as it begins to replace the tables (it
+// waits for another workstation's write, its safety copy written): the next
+// start of that workstation leaves nothing of it, in the program folder or
+// in the system's temporary folder, and the database is as it was.
+void tst_leftovers::killedWhileRestoring_nothingIsLeftAfterTheNextStart()
+{
+    if (!TestProgramFolder::onServer())
+        QSKIP("a restore on the server");
+    const QString saved = m_folder->path(QStringLiteral("saved.dump"));
+    QCOMPARE(
+        m_folder->dumpChangedCopy(saved,
+            { QStringLiteral("INSERT INTO UserMaster (UserCode, UserName) VALUES (7, 'Saved')") }),
+        QString());
+    const QStringList before
+        = QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QTemporaryDir system;
+    QVERIFY(system.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), system.path());
+    const auto lists = [&] {
+        QStringList found;
+        for (const QString &root : { system.path(), m_folder->path() }) {
+            QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (files.hasNext())
+                if (const QString file = files.next(); file.endsWith(QLatin1String(".list")))
+                    found << file;
+        }
+        return found;
+    };
+
+    auto killed
+        = start({ QStringLiteral("restore"), m_folder->path(), QStringLiteral("WS-KILLED"), saved },
+            environment);
+    QVERIFY(waitForLine(*killed, QStringLiteral("READY"), nullptr));
+    // Another workstation's write keeps the restore waiting as it begins to
+    // replace the school's tables.
+    QCOMPARE(m_folder->openOtherConnection(QString::fromLatin1(kHolderConnection)), QString());
+    QSqlQuery hold(QSqlDatabase::database(QString::fromLatin1(kHolderConnection)));
+    QVERIFY(hold.exec(QStringLiteral("BEGIN"))
+        && hold.exec(QStringLiteral("LOCK TABLE StateMaster IN ROW EXCLUSIVE MODE")));
+    killed->write("\n");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_folder->scalar("SELECT count(*) FROM pg_locks WHERE NOT granted AND "
+                         "database = (SELECT oid FROM pg_database WHERE "
+                         "datname = current_database())")
+                .toInt()
+            > 0,
+        30000);
+    QCOMPARE(lists().size(), 1);
+    killed->kill();
+    QVERIFY(killed->waitForFinished(5000));
+    QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+
+    auto starting = start(
+        { QStringLiteral("others"), m_folder->path(), QStringLiteral("WS-KILLED") }, environment);
+    QVERIFY(waitForLine(*starting, QStringLiteral("OTHERS"), nullptr));
+    QVERIFY(starting->waitForFinished(20000));
+    QCOMPARE(starting->exitCode(), 0);
+    QCOMPARE(lists(), QStringList());
+    QCOMPARE(
+        QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        before);
+    QCOMPARE(QDir(m_folder->path(QStringLiteral("Temp")))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM UserMaster WHERE UserCode = 7").toInt(), 0);
 }
 
 QTEST_MAIN(tst_leftovers)

@@ -32,6 +32,9 @@
 //   scorelens_workstation backup FOLDER NAME DESTINATION
 //       Once told (a line on its input), backs the database up to
 //       DESTINATION, and says how it went.
+//   scorelens_workstation restore FOLDER NAME SOURCE
+//       Once told (a line on its input), restores the backup SOURCE in
+//       place of the database, and says how it went.
 //   scorelens_workstation export FOLDER NAME
 //       Exports a sheet to Exports; the workbook's writer says where it
 //       writes and never ends, as a write cut short by a kill.
@@ -417,6 +420,17 @@ int backup(const QString &destination)
     return result ? 0 : 1;
 }
 
+int restore(const QString &source)
+{
+    say(QStringLiteral("READY"));
+    QTextStream in(stdin);
+    in.readLine();
+    const common::DbResult result = security::RestoreMainDatabase(source, QString());
+    say(result ? QStringLiteral("RESTORED")
+               : QStringLiteral("FAILED %1").arg(QString(result.error()).replace('\n', ' ')));
+    return result ? 0 : 1;
+}
+
 // Writes a part of the workbook, says where, and goes no further.
 class EndlessWriter final : public platform::WorkbookWriter
 {
@@ -477,6 +491,8 @@ int main(int argc, char *argv[])
         return watch(main, args.at(3).toInt());
     if (mode == QLatin1String("backup") && args.size() == 4)
         return backup(args.at(3));
+    if (mode == QLatin1String("restore") && args.size() == 4)
+        return restore(args.at(3));
     if (mode == QLatin1String("export"))
         return exportSheet();
     say(QStringLiteral("usage: see the head of workstation.cpp"));

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "classes/DivisionAgreementRules.h"
+#include "common/DbResult.h"
+#include "common/Sql.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+
+// Whether a division has what a list needs before the list can be made of
+// it: students placed in it, subjects allotted to it, the exam's grade
+// bands, the exam's marks complete. The division list marks a division that
+// lacks one and refuses its tick; the list itself, made later, reads the
+// same of each ticked division again, in the read that makes it, and is
+// made only of divisions that still have it all (another workstation may
+// have allotted a subject, removed a mark or placed a student since). One
+// rule for the tick and for the list, and for the rank list, the subject
+// averages of a class's divisions and the class-average lists alike. Read
+// only; nothing here speaks to the user.
+namespace classes {
+
+// What a list asks of each division it is made of, beside agreeing with the
+// others (DivisionAgreementRules).
+struct ListNeeds
+{
+    // The allotment rows the list shows.
+    ListedSubjects listed = ListedSubjects::TakenForRank;
+    // Any allotment row will do (taken for rank or not), not only those the
+    // list shows.
+    bool anySubject = false;
+    bool gradeBands = false; // the exam's grade bands
+    bool completeMarks = false; // the exam's marks complete in the subjects shown
+};
+
+// The rank list: students, any allotment, the exam's bands and complete
+// marks in the subjects it shows.
+ListNeeds RankListNeeds(ListedSubjects listed);
+// The subject averages of a class's divisions: students, the subjects they
+// show, complete marks in them.
+ListNeeds SubjectAverageNeeds(ListedSubjects listed);
+// The class-average lists: students and the subjects they show (each
+// subject's marks are the subject list's own test).
+ListNeeds ClassAverageListNeeds(ListedSubjects listed);
+
+// A division's counts as a list's needs look at them, read at one moment;
+// a count the needs do not ask for reads 0.
+struct DivisionState
+{
+    qint64 placed = 0; // placements in the year, whatever their status
+    qint64 subjects = 0; // allotment rows, whatever their rank flag
+    qint64 listedSubjects = 0; // the rows the list shows
+    qint64 gradeBands = 0; // of the exam
+    // Of the rows shown, those whose mark rows for the exam number the
+    // placements that can have marks there (a relieved student only with a
+    // mark row of the exam already), and at least one.
+    qint64 completeSubjects = 0;
+};
+// By division; a division read without a row (gone meanwhile) has nothing.
+using DivisionStates = QHash<int, DivisionState>;
+
+// What a division lacks for a list, the first found in this order.
+enum class Lacking { Nothing, Students, Subjects, GradeBands, Marks };
+Lacking LackingOf(const DivisionState &state, const ListNeeds &needs);
+
+// The divisions of `divisions` that lack something, each with what it
+// lacks first, in the order given.
+struct LackingDivision
+{
+    int division = 0;
+    Lacking lacking = Lacking::Nothing;
+};
+QList<LackingDivision> LackingDivisions(
+    const QList<int> &divisions, const DivisionStates &states, const ListNeeds &needs);
+
+// The condition that a placement row (alias `placement`) counts in a test of
+// complete marks of the exam bound as `examParameter`: its student is not
+// relieved, or was relieved but has a mark row for that exam in that
+// class-division and year. Mark entry lists no relieved student without
+// marks, so such a placement could never be completed.
+QString CountedPlacementSql(const QString &placement, const QString &examParameter);
+
+// The statement that reads the states of the divisions for the needs, in
+// one go whatever their number, to run alone or beside others in one round
+// trip; and the reading of one of its rows into `states`.
+common::Statement DivisionStatesStatement(
+    int year, int exam, int classCode, const QList<int> &divisions, const ListNeeds &needs);
+void AddDivisionStateRow(const common::Rows &row, DivisionStates *states);
+
+// The states of the divisions, read alone on the main connection.
+common::DbResult ReadDivisionStates(int year, int exam, int classCode, const QList<int> &divisions,
+    const ListNeeds &needs, DivisionStates *states);
+
+// What a list made over ticked divisions reads of them again: their states
+// and their allotment rows, in one go (one round trip on a server).
+struct TickedDivisions
+{
+    DivisionStates states;
+    Allotments allotments;
+};
+common::DbResult ReadTickedDivisions(int year, int exam, int classCode, const QList<int> &divisions,
+    const ListNeeds &needs, TickedDivisions *read);
+
+// The refusal of a division that lacks something, said of the division
+// just ticked (the rank list's tick), and said again when the list finds
+// the lack.
+QString LackingText(Lacking lacking);
+// The same naming the divisions (`names`, each as the list shows it, joined
+// by ", "): the class-average lists' words for the divisions without
+// students or without the subjects they show.
+QString LackingInDivisionsText(Lacking lacking, const QStringList &names);
+
+} // namespace classes

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QList>
+
+class QListWidget;
+
+// The check-box lists of the screens (divisions, subjects, exams, students):
+// one item per row, its code as item data, ticked by the user or by a
+// Select All box.
+namespace screenkit {
+
+// The codes of the ticked items, in list order.
+QList<int> tickedCodes(const QListWidget *list);
+
+} // namespace screenkit
