@@ -106,7 +106,8 @@ void showDeleteFailure(const common::DbResult &result)
 
 QString StillOpenMessage(const QStringList &workstations)
 {
-    return QString::fromLatin1(common::kStillOpenMessage).arg(workstations.join(QStringLiteral(", ")));
+    return QString::fromLatin1(common::kStillOpenMessage)
+        .arg(workstations.join(QStringLiteral(", ")));
 }
 
 bool IsStillOpenMessage(const QString &text)
