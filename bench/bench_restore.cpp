@@ -20,7 +20,7 @@
 #include "common/Database.h"
 #include "common/ServerTools.h"
 #include "common/modScorelens.h"
-#include "security/DatabaseFiles.h"
+#include "security/DatabaseFileStore.h"
 #include "security/SchoolFingerprintQueries.h"
 #include "shell/FormCatalogue.h"
 

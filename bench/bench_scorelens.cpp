@@ -12,7 +12,7 @@
 #include "marks/MarkStore.h"
 #include "ranklist/RankQueries.h"
 #include "ranklist/RankRules.h"
-#include "reports/RankCardBuilder.h"
+#include "reports/RankCardQueries.h"
 #include "screenkit/ChildForms.h"
 #include "shell/FormCatalogue.h"
 #include "support/RoundTrips.h"

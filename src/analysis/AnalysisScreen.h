@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ChartTable.h"
+#include "analysis/ChartTableStore.h"
 #include "analysis/SubjectAverageQueries.h"
 #include "screenkit/CheckLists.h"
 #include "screenkit/ChildForms.h"

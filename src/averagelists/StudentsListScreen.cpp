@@ -1,7 +1,7 @@
 #include "averagelists/StudentsListScreen.h"
 
 #include "analysis/SubjectAverageQueries.h"
-#include "averagelists/DivisionCheckRules.h"
+#include "averagelists/DivisionComparisonQueries.h"
 #include "classes/ClassDivisionQueries.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"

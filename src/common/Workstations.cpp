@@ -563,4 +563,15 @@ DbResult LetGoOfScreen(QSqlDatabase db, const QString &screen, const RunningCopy
     return result;
 }
 
+QString StillOpenMessage(const QStringList &workstations)
+{
+    return QString::fromLatin1(kStillOpenMessage).arg(workstations.join(QStringLiteral(", ")));
+}
+
+bool IsStillOpenMessage(const QString &text)
+{
+    return text.startsWith(
+        QString::fromLatin1(kStillOpenMessage).section(QStringLiteral("%1"), 0, 0));
+}
+
 } // namespace common

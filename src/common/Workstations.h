@@ -113,6 +113,9 @@ std::optional<QStringList> OtherLiveWorkstations(QSqlDatabase db, QString *error
 // while other workstations are present; %1: their names.
 inline const char kStillOpenMessage[] = "Scorelens Is Still Open On These Workstations: %1\n"
                                         "Close It There And Try Again.";
+// kStillOpenMessage with the names, and whether a text is that message.
+QString StillOpenMessage(const QStringList &workstations);
+bool IsStillOpenMessage(const QString &text);
 
 // Inside the caller's write transaction: frees the registration of `screen`
 // when its holder is another copy without a presence row that this copy

@@ -6,7 +6,7 @@
 #include "common/modScorelens.h"
 #include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
-#include "reports/RankCardBuilder.h"
+#include "reports/RankCardQueries.h"
 #include "reports/ReportWidgets.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/GridScreen.h"

@@ -104,18 +104,6 @@ void showDeleteFailure(const common::DbResult &result)
         platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
-QString StillOpenMessage(const QStringList &workstations)
-{
-    return QString::fromLatin1(common::kStillOpenMessage)
-        .arg(workstations.join(QStringLiteral(", ")));
-}
-
-bool IsStillOpenMessage(const QString &text)
-{
-    return text.startsWith(
-        QString::fromLatin1(common::kStillOpenMessage).section(QStringLiteral("%1"), 0, 0));
-}
-
 bool RefuseWhileOthersPresent()
 {
     QString error;
@@ -127,8 +115,8 @@ bool RefuseWhileOthersPresent()
     }
     if (others->isEmpty())
         return false;
-    platform::MsgBox(
-        StillOpenMessage(*others), platform::MsgButtons::OK, platform::MsgIcon::Information);
+    platform::MsgBox(common::StillOpenMessage(*others), platform::MsgButtons::OK,
+        platform::MsgIcon::Information);
     return true;
 }
 

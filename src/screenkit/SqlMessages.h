@@ -53,11 +53,6 @@ void showSaveFailure(const common::DbResult &result, const QString &duplicateTex
 // own message.
 void showDeleteFailure(const common::DbResult &result);
 
-// What the work that replaces the whole database file (compaction, restore)
-// says when other workstations are still present: their names.
-QString StillOpenMessage(const QStringList &workstations);
-bool IsStillOpenMessage(const QString &text);
-
 // For the work that replaces the whole database file (compaction, restore):
 // when another workstation is present, tells the user which ones and returns
 // true; also true (with the engine's message shown) when it cannot be told.

@@ -164,8 +164,7 @@ common::DbResult holdTheWorkstations(const QSqlDatabase &db)
     if (!others)
         return common::DbResult::failure(error);
     if (!others->isEmpty())
-        return common::DbResult::failure(
-            QString::fromLatin1(common::kStillOpenMessage).arg(others->join(QStringLiteral(", "))));
+        return common::DbResult::failure(common::StillOpenMessage(*others));
     return common::DbResult::ok();
 }
 

@@ -13,7 +13,7 @@
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
 #include "security/BackupLogStore.h"
-#include "security/DatabaseFiles.h"
+#include "security/DatabaseFileStore.h"
 #include "security/RestoredState.h"
 #include "security/SchoolFingerprintQueries.h"
 
@@ -502,7 +502,7 @@ void frmUtilBackupRestore::cmdBackup_Click()
                 return;
             // A copy started since the question: refused as at the start.
             if (restore
-                && (screenkit::IsStillOpenMessage(result.error()) || result.isChangedMeanwhile()))
+                && (common::IsStillOpenMessage(result.error()) || result.isChangedMeanwhile()))
                 information(result.error());
             else
                 critical(!restore && security::IsBadFileName(destination)

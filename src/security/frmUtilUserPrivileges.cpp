@@ -10,8 +10,8 @@
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
-#include "security/RightsCatalogue.h"
-#include "security/UserRights.h"
+#include "security/RightsTree.h"
+#include "security/UserRightsStore.h"
 #include "security/UserRules.h"
 
 #include <QComboBox>

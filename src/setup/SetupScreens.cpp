@@ -3,7 +3,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ChildForms.h"
-#include "setup/ScreenRegistration.h"
+#include "setup/ScreenStatusStore.h"
 
 namespace setup {
 

@@ -9,7 +9,7 @@
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
-#include "setup/AcademicYearDates.h"
+#include "setup/AcademicYearRules.h"
 #include "setup/SetupScreens.h"
 
 #include <QFocusEvent>

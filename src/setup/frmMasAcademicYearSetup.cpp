@@ -11,10 +11,9 @@
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
-#include "setup/AcademicYearDates.h"
+#include "setup/AcademicYearRules.h"
 #include "setup/AcademicYearStore.h"
 #include "setup/SchoolRules.h"
-#include "setup/ScreenRegistration.h"
 #include "setup/SetupScreens.h"
 #include "setup/frmMasSchoolSetup.h"
 

@@ -5,7 +5,7 @@
 #include "platform/MessageService.h"
 #include "screenkit/ScreenProcedures.h"
 #include "setup/SetupScreens.h"
-#include "setup/WorkingDateCalendar.h"
+#include "setup/WorkingDateRules.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

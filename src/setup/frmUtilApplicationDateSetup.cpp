@@ -5,9 +5,8 @@
 #include "platform/MessageService.h"
 #include "screenkit/ScreenProcedures.h"
 #include "setup/CalendarStore.h"
-#include "setup/ScreenRegistration.h"
 #include "setup/SetupScreens.h"
-#include "setup/WorkingDateCalendar.h"
+#include "setup/WorkingDateRules.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

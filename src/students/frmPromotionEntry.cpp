@@ -7,7 +7,7 @@
 #include "screenkit/ChoiceWords.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
-#include "setup/ScreenRegistration.h"
+#include "setup/SetupScreens.h"
 #include "students/AdmissionHelpers.h"
 #include "students/PlacementStore.h"
 #include "students/StudentStore.h"

@@ -4,7 +4,7 @@
 
 #include "AnalysisFixture.h"
 
-#include "analysis/ChartTable.h"
+#include "analysis/ChartTableStore.h"
 #include "analysis/SubjectAverageQueries.h"
 #include "classes/DivisionReadinessRules.h"
 #include "common/Database.h"

@@ -4,7 +4,7 @@
 #include "classes/ClassTestHelpers.h"
 
 #include "platform/WorkbookWriter.h"
-#include "reports/RankCardBuilder.h"
+#include "reports/RankCardQueries.h"
 #include "reports/ReportForms.h"
 #include "reports/frmrptClasssubjectteacher.h"
 #include "screenkit/ExcelExport.h"

@@ -10,7 +10,7 @@
 #include "platform/FileDialogs.h"
 #include "screenkit/ChildForms.h"
 #include "screenkit/SqlMessages.h"
-#include "security/DatabaseFiles.h"
+#include "security/DatabaseFileStore.h"
 #include "security/DumpCheckRules.h"
 #include "security/frmUtilBackupRestore.h"
 #include "shell/FormCatalogue.h"

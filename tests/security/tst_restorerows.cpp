@@ -6,7 +6,7 @@
 #include "common/Database.h"
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
-#include "security/DatabaseFiles.h"
+#include "security/DatabaseFileStore.h"
 #include "security/EarlierTextRules.h"
 #include "security/RestoreRowRules.h"
 #include "security/SchoolFingerprintQueries.h"

@@ -12,7 +12,7 @@
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
 #include "screenkit/SqlMessages.h"
-#include "security/DatabaseFiles.h"
+#include "security/DatabaseFileStore.h"
 #include "security/ServerDumpStore.h"
 #include "security/frmUtilBackupRestore.h"
 #include "shell/EndProgram.h"

@@ -3,7 +3,7 @@
 #include "common/modScorelens.h"
 #include "masters/MasterForms.h"
 #include "screenkit/ChildForms.h"
-#include "setup/AcademicYearDates.h"
+#include "setup/AcademicYearRules.h"
 #include "setup/SetupForms.h"
 #include "shell/EndProgram.h"
 #include "shell/mdiScorelens.h"

@@ -9,7 +9,7 @@
 #include "classes/ClassForms.h"
 #include "platform/WorkbookWriter.h"
 #include "screenkit/ExcelExport.h"
-#include "setup/ScreenRegistration.h"
+#include "setup/SetupScreens.h"
 #include "support/Keyboard.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "StudentFixture.h"
 
 #include "common/Dates.h"
-#include "setup/ScreenRegistration.h"
+#include "setup/SetupScreens.h"
 #include "students/AdmissionForms.h"
 #include "students/AdmissionHelpers.h"
 #include "students/frmMasStudentRelievingMaster.h"

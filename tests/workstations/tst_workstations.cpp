@@ -2,7 +2,7 @@
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
-#include "setup/ScreenRegistration.h"
+#include "setup/SetupScreens.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
 #include "shell/mdiScorelens.h"

@@ -39,7 +39,7 @@
 //       Exports a sheet to Exports; the workbook's writer says where it
 //       writes and never ends, as a write cut short by a kill.
 
-#include "analysis/ChartTable.h"
+#include "analysis/ChartTableStore.h"
 #include "common/Leftovers.h"
 #include "common/ProgramFolder.h"
 #include "common/Workstations.h"
@@ -48,7 +48,7 @@
 #include "platform/WorkbookWriter.h"
 #include "screenkit/ChildForms.h"
 #include "screenkit/ExcelExport.h"
-#include "security/DatabaseFiles.h"
+#include "security/DatabaseFileStore.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
 #include "shell/mdiScorelens.h"

@@ -1,4 +1,4 @@
-#include "security/DatabaseFiles.h"
+#include "security/DatabaseFileStore.h"
 
 #include "common/Database.h"
 #include "common/Dialect.h"
@@ -9,7 +9,6 @@
 #include "common/Sql.h"
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
-#include "screenkit/SqlMessages.h"
 #include "security/DumpCheckRules.h"
 #include "security/EarlierTextRules.h"
 #include "security/RestoreRowRules.h"
@@ -918,7 +917,7 @@ common::DbResult replaceHeld(QSqlDatabase db, const QString &staged, const QStri
     if (!others)
         return common::DbResult::failure(error);
     if (!others->isEmpty())
-        return common::DbResult::failure(screenkit::StillOpenMessage(*others));
+        return common::DbResult::failure(common::StillOpenMessage(*others));
     // A copy that started after the question, saved and closed again is
     // gone by now; its saves are not.
     const common::DbResult unchanged = security::SchoolStillAsAsked(db, asked);

@@ -1,4 +1,4 @@
-#include "security/UserRights.h"
+#include "security/UserRightsStore.h"
 
 #include "common/Database.h"
 #include "common/Sql.h"

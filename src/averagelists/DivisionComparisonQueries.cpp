@@ -1,4 +1,4 @@
-#include "averagelists/DivisionCheckRules.h"
+#include "averagelists/DivisionComparisonQueries.h"
 
 #include "common/Database.h"
 #include "common/Dialect.h"

@@ -1,4 +1,4 @@
-#include "setup/WorkingDateCalendar.h"
+#include "setup/WorkingDateRules.h"
 
 #include "common/Database.h"
 #include "common/Dates.h"

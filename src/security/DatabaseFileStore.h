@@ -92,7 +92,7 @@ bool IsProgramFile(const QString &path);
 // (presence and screens held) keep none of the backup's rows, only this
 // copy's rows of `live`. The replacement then holds the write lock of
 // `live` from a second check that no other copy is open (refused with
-// screenkit::StillOpenMessage, as at the start) to its end: `live` is kept as
+// common::StillOpenMessage, as at the start) to its end: `live` is kept as
 // `safetyCopy` (owner-only, replacing an older one) and the new database
 // takes its place in one move. Whatever fails, `live` is the old file or
 // the whole new one. `source` itself is never written. With `asked` (the

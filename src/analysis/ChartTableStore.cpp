@@ -1,4 +1,4 @@
-#include "analysis/ChartTable.h"
+#include "analysis/ChartTableStore.h"
 
 #include "common/Database.h"
 #include "common/Dialect.h"

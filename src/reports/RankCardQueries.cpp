@@ -1,4 +1,4 @@
-#include "reports/RankCardBuilder.h"
+#include "reports/RankCardQueries.h"
 
 #include "common/Database.h"
 #include "common/Rounding.h"

@@ -1,4 +1,4 @@
-#include "setup/AcademicYearDates.h"
+#include "setup/AcademicYearRules.h"
 
 #include "common/Database.h"
 #include "common/modScorelens.h"

@@ -1,4 +1,4 @@
-#include "setup/ScreenRegistration.h"
+#include "setup/ScreenStatusStore.h"
 
 #include "common/Sql.h"
 #include "common/Workstations.h"

@@ -2,7 +2,7 @@
 
 #include "common/DbResult.h"
 #include "common/ShownSet.h"
-#include "security/RightsCatalogue.h"
+#include "security/RightsCatalogueRules.h"
 
 #include <QList>
 #include <QSqlDatabase>
