@@ -306,17 +306,10 @@ void frmclassdivisionsubjectavg::tellDiffering(const QStringList &names)
         platform::MsgBox(classes::MaximumMarksDifferText(names));
 }
 
-frmclassdivisionsubjectavg::Recheck frmclassdivisionsubjectavg::refuseTickedDivisions()
+bool frmclassdivisionsubjectavg::refuseTickedDivisions(const classes::TickedDivisions &read)
 {
     const QList<int> ticked = tickedCodes(Lstdivision);
     const classes::ListNeeds needs = classes::SubjectAverageNeeds(subjectOption());
-    classes::TickedDivisions read;
-    const common::DbResult done = classes::ReadTickedDivisions(
-        common::gintAcademicYearCode, examCode(), classCode(), ticked, needs, &read);
-    if (!done) {
-        screenkit::showReadFailure(done);
-        return Recheck::ReadFailed;
-    }
     const auto untick = [this](QListWidgetItem *item) {
         {
             const QSignalBlocker blocker(Lstdivision);
@@ -360,7 +353,7 @@ frmclassdivisionsubjectavg::Recheck frmclassdivisionsubjectavg::refuseTickedDivi
             }
     }
     tellDiffering(differing);
-    return lacking.isEmpty() && differing.isEmpty() ? Recheck::Passed : Recheck::Refused;
+    return !lacking.isEmpty() || !differing.isEmpty();
 }
 
 void frmclassdivisionsubjectavg::LoadSubjects()
@@ -443,19 +436,39 @@ void frmclassdivisionsubjectavg::cmdView_Click()
         return;
     // Another workstation may have placed or removed students, removed a
     // mark or changed an allotment since the ticks: each ticked division is
-    // checked again as its tick was, and compared again, and no grid is made
-    // of a division that lacks what the averages need or differs. Those go,
-    // as their ticks would have gone.
-    const Recheck recheck = refuseTickedDivisions();
-    if (recheck != Recheck::Passed) {
+    // checked again as its tick was, and compared again, in the read that
+    // makes the grid, and no grid is made of a division that lacks what the
+    // averages need or differs. Those go, as their ticks would have gone.
+    const QList<int> ticked = tickedCodes(Lstdivision);
+    const QList<int> subjects = tickedCodes(Lstsubjects);
+    // The grid lists the subjects taken for rank, or every one.
+    const SubjectOption listed = subjectOption() == SubjectOption::TakenForRank
+        ? SubjectOption::TakenForRank
+        : SubjectOption::Every;
+    classes::TickedDivisions divisions;
+    QList<SubjectItem> columns;
+    QList<SubjectValue> values;
+    const common::DbResult read
+        = common::inReadTransaction(common::gobjConnection(), [&]() -> common::DbResult {
+              const common::DbResult states = classes::ReadTickedDivisions(
+                  common::gintAcademicYearCode, examCode(), classCode(), ticked,
+                  classes::SubjectAverageNeeds(subjectOption()), &divisions);
+              if (!states)
+                  return states;
+              // The subject columns come from the first ticked division.
+              QString error;
+              columns = AllottedSubjects(common::gintAcademicYearCode, classCode(), ticked.first(),
+                  listed, subjects, &error, statements());
+              if (error.isEmpty())
+                  values = DivisionSubjectPercentages(common::gintAcademicYearCode, examCode(),
+                      classCode(), ticked, subjects, listed, &error, statements());
+              return error.isEmpty() ? common::DbResult::ok() : common::DbResult::failure(error);
+          });
+    if (read && refuseTickedDivisions(divisions)) {
         screenkit::ResetGrid(msgDetails);
         cmdExport->setEnabled(false);
         Frame3->setEnabled(false);
         cmdPrint->setEnabled(false);
-    }
-    if (recheck == Recheck::ReadFailed)
-        return;
-    if (recheck == Recheck::Refused) {
         untickBox(chkSelectSubjects);
         if (tickedCount(Lstdivision) > 0) {
             reloadSubjectsUnderOption();
@@ -466,27 +479,17 @@ void frmclassdivisionsubjectavg::cmdView_Click()
         }
         return;
     }
-    if (showResult([this] { return BuildGrid(); }))
+    // A read that failed is told and makes no grid; the choices stay.
+    if (showResult([&] { return read ? BuildGrid(columns, values) : read; }))
         cmdPrint->setEnabled(true);
+    else
+        cmdPrint->setEnabled(false);
 }
 
-common::DbResult frmclassdivisionsubjectavg::BuildGrid()
+common::DbResult frmclassdivisionsubjectavg::BuildGrid(
+    const QList<SubjectItem> &columns, const QList<SubjectValue> &values)
 {
     const QList<QListWidgetItem *> divisions = tickedItems(Lstdivision);
-    const QList<int> subjects = tickedCodes(Lstsubjects);
-    const SubjectOption option = subjectOption() == SubjectOption::TakenForRank
-        ? SubjectOption::TakenForRank
-        : SubjectOption::Every;
-    // Both reads first: a grid is laid out only over what was read whole.
-    QString error;
-    const QList<SubjectItem> columns = AllottedSubjects(common::gintAcademicYearCode, classCode(),
-        itemCode(divisions.first()), option, subjects, &error, statements());
-    if (!error.isEmpty())
-        return common::DbResult::failure(error);
-    const QList<SubjectValue> values = DivisionSubjectPercentages(common::gintAcademicYearCode,
-        examCode(), classCode(), tickedCodes(Lstdivision), subjects, option, &error, statements());
-    if (!error.isEmpty())
-        return common::DbResult::failure(error);
     // The subject columns come from the first ticked division; the heading
     // row, a row per division and an empty row after them.
     layoutColumns({ QStringLiteral("Sl.No."), QStringLiteral("Student Name"),

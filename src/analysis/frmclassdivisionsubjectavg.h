@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "analysis/AnalysisScreen.h"
+#include "analysis/SubjectAverageQueries.h"
+#include "classes/DivisionReadinessRules.h"
 
 namespace analysis {
 
@@ -30,12 +32,11 @@ public:
     QList<int> CheckMaximumMarks(int reference);
     // Says which divisions' maxima differ from the selected divisions'.
     void tellDiffering(const QStringList &names);
-    // View's check of the ticked divisions again, read at once: those that
-    // lack what the averages need are marked and unticked, then those that
-    // differ from the reference; each said once. A read that failed is told
-    // and unticks nothing: the choices stay for the View after it.
-    enum class Recheck { Passed, ReadFailed, Refused };
-    Recheck refuseTickedDivisions();
+    // View's check of the ticked divisions again, on what View read with
+    // the grid's values: those that lack what the averages need are marked
+    // and unticked, then those that differ from the reference; each said
+    // once. Whether any went.
+    bool refuseTickedDivisions(const classes::TickedDivisions &read);
 
     int referenceDivision() const { return m_reference.value_or(-1); }
 
@@ -50,7 +51,9 @@ protected:
 private:
     void LoadExams();
     void LoadClasses();
-    common::DbResult BuildGrid();
+    // Lays out the grid over the subjects and values View read.
+    common::DbResult BuildGrid(
+        const QList<SubjectItem> &columns, const QList<SubjectValue> &values);
     void Cboexamname_Click();
     void cboClass_Click();
     void Lstdivision_Click(QListWidgetItem *item);
