@@ -222,9 +222,8 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
         { QStringLiteral("class"), selection.classCode },
         { QStringLiteral("year"), selection.year } };
     const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
-    const QString filter = display == SubjectDisplay::Every
-        ? QString()
-        : QStringLiteral(" AND ") + classes::ListedSubjectsCondition(display, QStringLiteral("e."));
+    const QString filter
+        = QStringLiteral(" AND ") + classes::ListedSubjectsCondition(display, QStringLiteral("e."));
     QSqlQuery query = common::prepared(
         QString::fromLatin1(kCompleteSubjects)
             .arg(divisions, filter,
