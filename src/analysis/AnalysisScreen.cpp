@@ -79,15 +79,6 @@ int itemCode(const QListWidgetItem *item)
     return item ? item->data(Qt::UserRole).toInt() : 0;
 }
 
-QList<QListWidgetItem *> tickedItems(const QListWidget *list)
-{
-    QList<QListWidgetItem *> out;
-    for (int i = 0; i < list->count(); ++i)
-        if (isTicked(list->item(i)))
-            out << list->item(i);
-    return out;
-}
-
 int tickedCount(const QListWidget *list)
 {
     return int(tickedItems(list).size());

@@ -32,7 +32,7 @@ QListWidget *makeCheckList(const QString &name, QWidget *parent);
 void addCheckItem(QListWidget *list, const QString &text, int code);
 int tickedCount(const QListWidget *list);
 using screenkit::tickedCodes;
-QList<QListWidgetItem *> tickedItems(const QListWidget *list);
+using screenkit::tickedItems;
 bool isTicked(const QListWidgetItem *item);
 void setTicked(QListWidgetItem *item, bool ticked);
 int itemCode(const QListWidgetItem *item);

@@ -604,11 +604,7 @@ int frmRankCalculation::classCode() const
 
 QList<QListWidgetItem *> frmRankCalculation::tickedItems() const
 {
-    QList<QListWidgetItem *> items;
-    for (int i = 0; i < Lstdivision->count(); ++i)
-        if (Lstdivision->item(i)->checkState() == Qt::Checked)
-            items << Lstdivision->item(i);
-    return items;
+    return screenkit::tickedItems(Lstdivision);
 }
 
 Selection frmRankCalculation::selection() const
