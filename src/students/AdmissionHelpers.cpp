@@ -201,6 +201,18 @@ QString nameFilter(const QString &column)
     return QStringLiteral("AND %1 ").arg(common::nameContains(column, QStringLiteral(":name")));
 }
 
+std::optional<bool> PlacementLockHolds(PlacementLock lock, long studentCode)
+{
+    common::DbResult failure;
+    const auto count
+        = CountPlacementLock(lock, studentCode, common::gintAcademicYearCode, &failure);
+    if (!count) {
+        screenkit::showReadFailure(failure);
+        return std::nullopt;
+    }
+    return *count > 0;
+}
+
 QString GenderText(const QVariant &sex)
 {
     return sex.toString().trimmed() == QLatin1String("M") ? QStringLiteral("Male")

@@ -4,6 +4,7 @@
 #include "screenkit/Lists.h"
 #include "screenkit/MasterScreen.h"
 #include "screenkit/Widgets.h"
+#include "students/StudentStore.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 class QDateEdit;
 class QLabel;
@@ -56,6 +58,10 @@ void TakeTypedDates(QDateEdit *picker, QLabel *label, std::function<void()> take
 // The labels of a screen's date filters follow a date their picker has read
 // while the focus stayed in it (an access key such as Alt+R acts so).
 void SettleTypedDates(QWidget *screen);
+
+// Whether `lock` holds on the student's placement of the current year;
+// nothing after a count that could not be read, which has been told.
+std::optional<bool> PlacementLockHolds(PlacementLock lock, long studentCode);
 
 // "Male" for 'M', "Female" otherwise.
 QString GenderText(const QVariant &sex);

@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVariantMap>
 
 namespace students {
 
@@ -24,7 +25,44 @@ const char kCancelEntry[]
       "StudentClassDivision b WHERE b.StudentCode = StudentMaster.StudentCode "
       "AND b.AcademicYearCode = :y AND b.Status = 'N')";
 
+const char kStatusByCode[] = "SELECT Status FROM StudentClassDivision WHERE StudentCode = :s "
+                             "AND AcademicYearCode = :y";
+const char kStatusByNumber[] = "SELECT b.Status FROM StudentMaster a JOIN StudentClassDivision b "
+                               "ON b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
+                               "WHERE upper(a.OptionalAdmissionNo) = upper(:no)";
+
+// The first placement's Status read by `sql`.
+std::optional<bool> movedOn(const char *sql, const QVariantMap &values, common::DbResult *error)
+{
+    QSqlQuery query = common::prepared(QString::fromLatin1(sql), values);
+    bool moved = false;
+    const common::DbResult read = common::readRowsUntil(query, [&] {
+        moved = query.value(0).toString().trimmed() == QLatin1String("N");
+        return false;
+    });
+    if (!read) {
+        if (error)
+            *error = read;
+        return std::nullopt;
+    }
+    return moved;
+}
+
 } // namespace
+
+std::optional<bool> PlacementMovedOn(long studentCode, int academicYear, common::DbResult *error)
+{
+    return movedOn(kStatusByCode,
+        { { QStringLiteral("s"), qlonglong(studentCode) }, { QStringLiteral("y"), academicYear } },
+        error);
+}
+
+std::optional<bool> PlacementMovedOn(
+    const QString &optionalNo, int academicYear, common::DbResult *error)
+{
+    return movedOn(kStatusByNumber,
+        { { QStringLiteral("no"), optionalNo }, { QStringLiteral("y"), academicYear } }, error);
+}
 
 common::DbResult SaveRelieving(const RelievingEntry &entry)
 {

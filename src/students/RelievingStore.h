@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // The writes of the relieving entry, apart from the screen that shows it:
 // plain values in, the outcome out. Nothing here shows a message or touches
 // a widget.
@@ -38,5 +40,13 @@ struct RelievingCancel
 // it still holds the TC number shown and the student is still in his
 // placement of `academicYear`, as the pick found him.
 RelievingCancel CancelRelieving(long studentCode, const QString &shownTcNo, int academicYear);
+
+// Whether the student's placement of `academicYear` shows him promoted or
+// detained (Status 'N'): by his code, or by his optional admission number
+// without regard to letter case. False when he holds none; nullopt with
+// `error` set after an engine error.
+std::optional<bool> PlacementMovedOn(long studentCode, int academicYear, common::DbResult *error);
+std::optional<bool> PlacementMovedOn(
+    const QString &optionalNo, int academicYear, common::DbResult *error);
 
 } // namespace students

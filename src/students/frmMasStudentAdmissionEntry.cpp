@@ -54,20 +54,6 @@ LockText lockText(students::PlacementLock lock)
     return { kMarked, false };
 }
 
-// Whether `lock` holds on the student's placement of the current year;
-// nothing after a count that could not be read, which has been told.
-std::optional<bool> lockHolds(students::PlacementLock lock, long studentCode)
-{
-    common::DbResult failure;
-    const auto count
-        = students::CountPlacementLock(lock, studentCode, common::gintAcademicYearCode, &failure);
-    if (!count) {
-        screenkit::showReadFailure(failure);
-        return std::nullopt;
-    }
-    return *count > 0;
-}
-
 } // namespace
 
 frmMasStudentAdmissionEntry::frmMasStudentAdmissionEntry(QWidget *parent)
@@ -347,12 +333,12 @@ bool frmMasStudentAdmissionEntry::CheckAdmissions()
 
 std::optional<bool> frmMasStudentAdmissionEntry::CheckRelievingEntry()
 {
-    return lockHolds(students::PlacementLock::Relieved, mlngStudentCode);
+    return students::PlacementLockHolds(students::PlacementLock::Relieved, mlngStudentCode);
 }
 
 std::optional<bool> frmMasStudentAdmissionEntry::PlacementInLaterYear()
 {
-    return lockHolds(students::PlacementLock::PlacedLater, mlngStudentCode);
+    return students::PlacementLockHolds(students::PlacementLock::PlacedLater, mlngStudentCode);
 }
 
 void frmMasStudentAdmissionEntry::ShowPlacement(long studentCode, const QString &admissionNo,
@@ -453,14 +439,11 @@ void frmMasStudentAdmissionEntry::cmdSave_Click()
             return;
         }
     }
-    common::DbResult failure;
-    const auto marks = students::CountPlacementLock(students::PlacementLock::MarksEntered,
-        mlngStudentCode, common::gintAcademicYearCode, &failure);
-    if (!marks) {
-        screenkit::showReadFailure(failure);
+    const std::optional<bool> marks
+        = students::PlacementLockHolds(students::PlacementLock::MarksEntered, mlngStudentCode);
+    if (!marks)
         return;
-    }
-    if (*marks > 0) {
+    if (*marks) {
         platform::MsgBox(QString::fromLatin1(kMarked));
         return;
     }

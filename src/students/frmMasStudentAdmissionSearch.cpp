@@ -148,15 +148,8 @@ void frmMasStudentAdmissionSearch::ClearDivision()
 
 std::optional<bool> frmMasStudentAdmissionSearch::CheckRelievingEntry()
 {
-    common::DbResult failure;
-    const auto relieved = students::CountPlacementLock(students::PlacementLock::Relieved,
-        long(dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()),
-        common::gintAcademicYearCode, &failure);
-    if (!relieved) {
-        screenkit::showReadFailure(failure);
-        return std::nullopt;
-    }
-    return *relieved > 0;
+    return students::PlacementLockHolds(students::PlacementLock::Relieved,
+        long(dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()));
 }
 
 void frmMasStudentAdmissionSearch::cmdSearch_Click()
@@ -236,14 +229,11 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         != platform::MsgAnswer::Yes)
         return;
     bool viewOnly = false;
-    common::DbResult failure;
-    const auto later = students::CountPlacementLock(
-        students::PlacementLock::PlacedLater, studentCode, common::gintAcademicYearCode, &failure);
-    if (!later) {
-        screenkit::showReadFailure(failure);
+    const std::optional<bool> later
+        = students::PlacementLockHolds(students::PlacementLock::PlacedLater, studentCode);
+    if (!later)
         return;
-    }
-    if (*later > 0) {
+    if (*later) {
         if (platform::MsgBox(QStringLiteral("Already Promotion Made For Admission No. : ")
                     + admissionNo + QString::fromLatin1(kCannotEdit),
                 platform::MsgButtons::YesNo, platform::MsgIcon::Information)
@@ -252,13 +242,11 @@ void frmMasStudentAdmissionSearch::dgdDetails_RowColChange()
         viewOnly = true;
     }
     if (!viewOnly) {
-        const auto marks = students::CountPlacementLock(students::PlacementLock::MarksEntered,
-            studentCode, common::gintAcademicYearCode, &failure);
-        if (!marks) {
-            screenkit::showReadFailure(failure);
+        const std::optional<bool> marks
+            = students::PlacementLockHolds(students::PlacementLock::MarksEntered, studentCode);
+        if (!marks)
             return;
-        }
-        if (*marks > 0) {
+        if (*marks) {
             if (platform::MsgBox(QStringLiteral("Already Mark Entered For Admission No. : ")
                         + admissionNo + QString::fromLatin1(kCannotEdit),
                     platform::MsgButtons::YesNo, platform::MsgIcon::Information)

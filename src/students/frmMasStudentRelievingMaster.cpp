@@ -354,21 +354,11 @@ std::optional<bool> frmMasStudentRelievingMaster::CheckAdmissionNumber()
 
 std::optional<bool> frmMasStudentRelievingMaster::PromotedOrDetained()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT b.Status FROM StudentMaster a JOIN StudentClassDivision b "
-                       "ON b.StudentCode = a.StudentCode AND b.AcademicYearCode = :y "
-                       "WHERE upper(a.OptionalAdmissionNo) = upper(:no)"),
-        { { QStringLiteral("no"), admissionNo() },
-            { QStringLiteral("y"), common::gintAcademicYearCode } });
-    bool movedOn = false;
-    const common::DbResult read = common::readRowsUntil(query, [&] {
-        movedOn = query.value(0).toString().trimmed() == QLatin1String("N");
-        return false;
-    });
-    if (!read) {
-        screenkit::showReadFailure(read);
-        return std::nullopt;
-    }
+    common::DbResult failure;
+    const auto movedOn
+        = students::PlacementMovedOn(admissionNo(), common::gintAcademicYearCode, &failure);
+    if (!movedOn)
+        screenkit::showReadFailure(failure);
     return movedOn;
 }
 

@@ -9,6 +9,7 @@
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 #include "students/AdmissionHelpers.h"
+#include "students/RelievingStore.h"
 #include "students/frmMasStudentRelievingMaster.h"
 
 #include <QApplication>
@@ -368,20 +369,12 @@ void frmMasStudentRelievingSearch::AlignGrid()
 
 std::optional<bool> frmMasStudentRelievingSearch::SelectedPromotedOrDetained()
 {
-    QSqlQuery query = common::prepared(
-        QStringLiteral("SELECT Status FROM StudentClassDivision WHERE StudentCode = :s "
-                       "AND AcademicYearCode = :y"),
-        { { QStringLiteral("s"), dgdDetails->value(QStringLiteral("StudentCode")).toLongLong() },
-            { QStringLiteral("y"), common::gintAcademicYearCode } });
-    bool movedOn = false;
-    const common::DbResult read = common::readRowsUntil(query, [&] {
-        movedOn = query.value(0).toString().trimmed() == QLatin1String("N");
-        return false;
-    });
-    if (!read) {
-        screenkit::showReadFailure(read);
-        return std::nullopt;
-    }
+    common::DbResult failure;
+    const auto movedOn = students::PlacementMovedOn(
+        long(dgdDetails->value(QStringLiteral("StudentCode")).toLongLong()),
+        common::gintAcademicYearCode, &failure);
+    if (!movedOn)
+        screenkit::showReadFailure(failure);
     return movedOn;
 }
 
