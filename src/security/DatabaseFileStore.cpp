@@ -346,17 +346,13 @@ void removeWithSidecars(const QString &path)
 common::DbResult copyDatabase(const QString &source, const QString &destination, int waitMs)
 {
     const QString target = QFileInfo(destination).absoluteFilePath();
-    const QString partial
-        = target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString partial = common::PartialPathBeside(target);
     // A copy killed while writing leaves it to the next start to remove.
     const common::PartialCopyNote note(partial);
-    {
-        // Owner only before the engine writes a byte into it.
-        QFile created(partial);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return common::DbResult::failure(created.errorString());
-    }
+    // Owner only before the engine writes a byte into it.
+    const QString createError = common::CreateOwnerOnly(partial);
+    if (!createError.isEmpty())
+        return common::DbResult::failure(createError);
     struct Cleanup
     {
         QString path;
@@ -866,13 +862,10 @@ QString fillFromBackup(
 // rows of the file `backup`.
 common::DbResult makeRestored(const QString &backup, const QString &staged, QStringList *cleaned)
 {
-    {
-        // Owner only before the engine writes a byte into it.
-        QFile created(staged);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return common::DbResult::failure(created.errorString());
-    }
+    // Owner only before the engine writes a byte into it.
+    const QString createError = common::CreateOwnerOnly(staged);
+    if (!createError.isEmpty())
+        return common::DbResult::failure(createError);
     const QString connection
         = QStringLiteral("restore-made-") + QUuid::createUuid().toString(QUuid::Id128);
     QString error;

@@ -33,18 +33,13 @@ common::DbResult dumpDatabase(const common::ServerSettings &settings, const QStr
         return common::DbResult::failure(common::server::missingProgram(QStringLiteral("pg_dump")));
     // Every mark and login hash is in the dump: owner-only before pg_dump
     // writes a byte (it writes into the file as it finds it).
-    const QString partial
-        = target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString partial = common::PartialPathBeside(target);
     // A copy killed while dumping leaves it to the next start to remove.
     const common::PartialCopyNote note(partial);
-    {
-        QFile created(partial);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return common::DbResult::failure(
-                QStringLiteral("Cannot create the file %1. %2")
-                    .arg(QDir::toNativeSeparators(partial), created.errorString()));
-    }
+    const QString createError = common::CreateOwnerOnly(partial);
+    if (!createError.isEmpty())
+        return common::DbResult::failure(QStringLiteral("Cannot create the file %1. %2")
+                                             .arg(QDir::toNativeSeparators(partial), createError));
     struct Cleanup
     {
         QString path;
@@ -201,9 +196,7 @@ common::DbResult restoreDump(const common::ServerSettings &settings, const QStri
     // the backup's rows keeps the earlier one. This connection holds the
     // lock of safety copies being written until the copy is in its place,
     // so a start finds the lock free only when the copy's writer is gone.
-    const QString staged = safetyCopy.isEmpty()
-        ? QString()
-        : safetyCopy + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString staged = safetyCopy.isEmpty() ? QString() : common::PartialPathBeside(safetyCopy);
     common::DbResult result = restoreRights(db);
     if (result && !staged.isEmpty())
         result = runStatement(db,

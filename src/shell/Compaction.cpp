@@ -301,14 +301,11 @@ private:
         // The compacted file holds every mark and login hash: it is made
         // owner-only before the engine writes a byte into it (the engine
         // writes into an existing file only when it is empty).
-        {
-            QFile target(m_compacted);
-            if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-                return fail(error,
-                    QStringLiteral("Cannot create the file %1. %2")
-                        .arg(native(m_compacted), target.errorString()));
-        }
+        const QString createError = common::CreateOwnerOnly(m_compacted);
+        if (!createError.isEmpty())
+            return fail(error,
+                QStringLiteral("Cannot create the file %1. %2")
+                    .arg(native(m_compacted), createError));
         WorkConnection work;
         if (!work.open(m_main, error))
             return false;
