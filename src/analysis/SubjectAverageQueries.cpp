@@ -192,6 +192,12 @@ std::optional<bool> DivisionHasMark(
     return placedMarkExists(classCode, division, exam, subject, std::nullopt, year, failure);
 }
 
+QString MarkEntryNotMadeText(const QString &itemText)
+{
+    return QStringLiteral("'Classwise Mark Entry' Is Not Made To The Subject-") + itemText
+        + QStringLiteral(" For One Or More Student(s)");
+}
+
 QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error)
 {
     QVariantMap values { { "student", student } };

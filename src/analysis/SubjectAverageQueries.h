@@ -64,6 +64,12 @@ std::optional<bool> StudentHasMark(
 std::optional<bool> DivisionHasMark(
     int year, int classCode, int division, int exam, int subject, common::DbResult *failure);
 
+// The refusal of a ticked subject whose marks are not made for every
+// student: `itemText` as the subject list shows it, or several such texts
+// joined by ", ". Said when a division's exams are compared and when the
+// class-average lists find a ticked subject's marks no longer complete.
+QString MarkEntryNotMadeText(const QString &itemText);
+
 // The subjects in which the student has any mark row in the given years,
 // by name (no short names).
 QList<SubjectItem> StudentSubjects(int student, const QList<int> &years, QString *error);

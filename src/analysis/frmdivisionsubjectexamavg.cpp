@@ -48,8 +48,7 @@ std::optional<bool> frmdivisionsubjectexamavg::markMissing(
 
 QString frmdivisionsubjectexamavg::markedSubjectRefusal(const QString &itemText) const
 {
-    return QStringLiteral("'Classwise Mark Entry' Is Not Made To The Subject-") + itemText
-        + QStringLiteral(" For One Or More Student(s)");
+    return MarkEntryNotMadeText(itemText);
 }
 
 void frmdivisionsubjectexamavg::cmdChart_Click()

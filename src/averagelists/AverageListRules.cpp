@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -63,6 +64,24 @@ QString inList(const QString &prefix, const QList<int> &codes, QVariantMap *valu
         values->insert(name, codes.at(i));
     }
     return names.join(QStringLiteral(", "));
+}
+
+// The subject list's statement: the complete subjects of the selection's
+// divisions under `display` (code, name and serial number), in subject
+// order. The list is filled from it, and View reads it again for the
+// ticked subjects.
+common::Statement completeSubjectsStatement(const Selection &selection, SubjectDisplay display)
+{
+    QVariantMap values { { QStringLiteral("exam"), selection.examCode },
+        { QStringLiteral("class"), selection.classCode },
+        { QStringLiteral("year"), selection.year } };
+    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
+    const QString filter
+        = QStringLiteral(" AND ") + classes::ListedSubjectsCondition(display, QStringLiteral("e."));
+    return { QString::fromLatin1(kCompleteSubjects)
+                 .arg(divisions, filter,
+                     classes::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
+        values };
 }
 
 struct MarkRow
@@ -218,17 +237,8 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
     QList<SubjectItem> *subjects, QString *error)
 {
     subjects->clear();
-    QVariantMap values { { QStringLiteral("exam"), selection.examCode },
-        { QStringLiteral("class"), selection.classCode },
-        { QStringLiteral("year"), selection.year } };
-    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
-    const QString filter
-        = QStringLiteral(" AND ") + classes::ListedSubjectsCondition(display, QStringLiteral("e."));
-    QSqlQuery query = common::prepared(
-        QString::fromLatin1(kCompleteSubjects)
-            .arg(divisions, filter,
-                classes::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
-        values);
+    const common::Statement statement = completeSubjectsStatement(selection, display);
+    QSqlQuery query = common::prepared(statement.sql, statement.values);
     const common::DbResult read = common::readRows(query, [&] {
         subjects->append({ query.value(0).toInt(), query.value(1).toString() });
     });
@@ -248,22 +258,36 @@ bool ReadClassAverageList(const Selection &selection, ListSide side,
 {
     averages->clear();
     students->clear();
+    if (checked)
+        checked->incompleteSubjects.clear();
     QList<MarkRow> marks;
     QString readError;
-    const common::DbResult read
-        = common::inReadTransaction(common::gobjConnection(), [&]() -> common::DbResult {
-              if (checked) {
-                  const common::DbResult divisions
-                      = classes::ReadTickedDivisions(selection.year, selection.examCode,
-                          selection.classCode, selection.divisions, checked->needs, &checked->read);
-                  if (!divisions)
-                      return divisions;
-              }
-              const bool whole = readMarks(selection, &marks, &readError, statements)
-                  && averagesOf(selection, marks, averages, &readError, statements)
-                  && readStudents(selection, students, &readError, statements);
-              return whole ? common::DbResult::ok() : common::DbResult::failure(readError);
-          });
+    const common::DbResult read = common::inReadTransaction(
+        common::gobjConnection(), [&]() -> common::DbResult {
+            if (checked) {
+                // The subject list's own test of the ticked subjects goes
+                // with the divisions' in one go.
+                QSet<int> complete;
+                const common::DbResult divisions = classes::ReadTickedDivisions(selection.year,
+                    selection.examCode, selection.classCode, selection.divisions, checked->needs,
+                    &checked->read, { completeSubjectsStatement(selection, checked->needs.listed) },
+                    [&complete](
+                        int, const common::Rows &row) { complete.insert(row.value(0).toInt()); });
+                if (!divisions)
+                    return divisions;
+                for (int subject : selection.subjects)
+                    if (!complete.contains(subject)
+                        && !checked->incompleteSubjects.contains(subject))
+                        checked->incompleteSubjects.append(subject);
+                // No list is made over a subject the list would not offer.
+                if (!checked->incompleteSubjects.isEmpty())
+                    return common::DbResult::ok();
+            }
+            const bool whole = readMarks(selection, &marks, &readError, statements)
+                && averagesOf(selection, marks, averages, &readError, statements)
+                && readStudents(selection, students, &readError, statements);
+            return whole ? common::DbResult::ok() : common::DbResult::failure(readError);
+        });
     if (!read) {
         averages->clear();
         students->clear();

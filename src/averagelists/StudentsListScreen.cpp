@@ -1036,6 +1036,25 @@ void StudentsListScreen::cmdView_Click()
     }
     if (refuseTickedDivisions(checked.read))
         return;
+    if (!checked.incompleteSubjects.isEmpty()) {
+        // A ticked subject whose marks are no longer complete over the
+        // ticked divisions (a mark entry deleted, a student placed or a
+        // placement removed since) is refused as the subject list now
+        // leaves it out: named, no list, and the subject list made again.
+        QStringList named;
+        for (int row = 0; row < Lstsubjects->count(); ++row) {
+            const QListWidgetItem *item = Lstsubjects->item(row);
+            if (isTicked(item)
+                && checked.incompleteSubjects.contains(item->data(Qt::UserRole).toInt())
+                && !named.contains(item->text()))
+                named << item->text();
+        }
+        platform::MsgBox(analysis::MarkEntryNotMadeText(named.join(QStringLiteral(", "))),
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
+        resetResults();
+        LoadSubjectList();
+        return;
+    }
 
     screenkit::WaitCursor cursor;
     // The grid is remade out of sight and shown once. Its rows and columns,

@@ -77,6 +77,8 @@ private slots:
     void viewComparesTheTickedDivisionsAgain();
     void viewChecksEachTickedDivisionAgain_data();
     void viewChecksEachTickedDivisionAgain();
+    void viewChecksEachTickedSubjectAgain_data();
+    void viewChecksEachTickedSubjectAgain();
     void selectAllAfterAHandTickKeepsThoseThatAgree_data();
     void selectAllAfterAHandTickKeepsThoseThatAgree();
     void ticksAfterSelectAllIsClearedCount_data();
@@ -877,6 +879,86 @@ void tst_averagelists::viewChecksEachTickedDivisionAgain()
     QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
     clearMessages();
     for (const char *subject : { "Maths", "Science" })
+        clickItem("Lstsubjects", subject);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(m_ui.enabled("cmdExport"));
+}
+
+void tst_averagelists::viewChecksEachTickedSubjectAgain_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("ticks"); // the subjects ticked
+    QTest::addColumn<QStringList>("change"); // on another workstation after a View
+    QTest::addColumn<QString>("named"); // the subjects the refusal names
+    QTest::addColumn<QStringList>("offered"); // the subject list as View leaves it
+    const QStringList marksGone { "DELETE FROM MarkMaster WHERE StudentCode = 2" };
+    const QStringList markRowGone {
+        "DELETE FROM MarkMaster WHERE StudentCode = 2 AND SubjectCode = 1"
+    };
+    const QStringList studentPlaced {
+        "INSERT INTO StudentMaster (StudentCode, AdmissionNo, OptionalAdmissionNo, "
+        "AdmissionDate, AcademicYearCode, StudentName, Sex, Address1, CityCode, DOB, "
+        "BloodGroupCode, ManGenAutoGen) VALUES (5, 5, 'O5', '2024-06-01', 1, 'Esha', 'M', "
+        "'Street', 0, '2010-01-01', 0, 'A')",
+        "INSERT INTO StudentClassDivision VALUES (5, 1, 1, 1, 'N', 1)"
+    };
+    const QStringList placementGone { "DELETE FROM StudentClassDivision WHERE StudentCode = 2" };
+    const QStringList maths { "Maths" };
+    const QStringList both { "Maths", "Science" };
+    for (const auto &[row, form] : { std::pair { "below", "frmstudentslistbelow" },
+             std::pair { "above", "frmstudentslistabove" } }) {
+        QTest::addRow("%s, Bala's mark entry deleted", row)
+            << form << maths << marksGone << "  Maths" << QStringList {};
+        QTest::addRow("%s, Bala's Maths mark deleted", row)
+            << form << maths << markRowGone << "  Maths" << QStringList { "  Science" };
+        QTest::addRow("%s, Bala's Maths mark deleted, both ticked", row)
+            << form << both << markRowGone << "  Maths" << QStringList { "  Science" };
+        QTest::addRow("%s, a student placed in A", row)
+            << form << maths << studentPlaced << "  Maths" << QStringList {};
+        QTest::addRow("%s, a student placed in A, both ticked", row)
+            << form << both << studentPlaced << "  Maths,   Science" << QStringList {};
+        QTest::addRow("%s, Bala's placement removed", row)
+            << form << maths << placementGone << "  Maths" << QStringList {};
+    }
+}
+
+// After a View of A and B, another workstation deletes a mark entry, places
+// a student or removes a placement: a ticked subject's marks are no longer
+// complete over the ticked divisions. View reads that in the read that
+// makes the list, by the subject list's own test, and refuses as the
+// subject list would: the clerk is told which subjects, no list is left
+// shown, Export and Print stay off and the subject list follows the marks.
+void tst_averagelists::viewChecksEachTickedSubjectAgain()
+{
+    QFETCH(QString, form);
+    QFETCH(QStringList, ticks);
+    QFETCH(QStringList, change);
+    QFETCH(QString, named);
+    QFETCH(QStringList, offered);
+    QVERIFY(openList(form));
+    prepare({ "A", "B" }, ticks, "Detail ( With Student Name)");
+    clearMessages();
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(m_ui.enabled("cmdExport"));
+    QCOMPARE(otherWorkstationWrites(*m_folder, change), QString());
+    clearMessages();
+    m_ui.click("cmdView");
+    QCOMPARE(texts(),
+        QStringList { "'Classwise Mark Entry' Is Not Made To The Subject-" + named
+            + " For One Or More Student(s)" });
+    QCOMPARE(gridRows("msgDetails"), 2);
+    QCOMPARE(gridRows("msgSummary"), 2);
+    QVERIFY(!m_ui.enabled("cmdExport"));
+    QVERIFY(!m_ui.enabled("cmdPrint"));
+    QVERIFY(ticked("Lstdivision", "A") && ticked("Lstdivision", "B"));
+    QCOMPARE(items("Lstsubjects"), offered);
+    if (offered.isEmpty())
+        return;
+    // A View of the subjects still offered makes the list.
+    clearMessages();
+    for (const QString &subject : offered)
         clickItem("Lstsubjects", subject);
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
