@@ -72,6 +72,8 @@ private slots:
     void aListOpensByItsKeys();
     void exitWithARefusedDateKeepsTheScreen_data();
     void exitWithARefusedDateKeepsTheScreen();
+    void exitAsksNothingOfADateLeftAsItWas_data();
+    void exitAsksNothingOfADateLeftAsItWas();
     void knownAdmissionNumberOffersTheStudent();
     void editKeepsTheNumberAndDeleteFollowsTheDatabase();
     void editKeepsANameSavedWithoutALetter();
@@ -1143,6 +1145,84 @@ void tst_students::exitWithARefusedDateKeepsTheScreen()
     QVERIFY(windows.settled());
     QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
     // Exit's own key presses it as a click does, in a moment.
+    QTRY_VERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStudentMaster")));
+    QTRY_VERIFY(!screen);
+    m_screen = nullptr;
+}
+
+namespace {
+
+// How the clerk leaves the calendar of a field, or does without it.
+enum class CalendarVisit {
+    None, // the field reached by Tab, no calendar
+    ArrowThenClickOutside, // opened by a click on its arrow, closed by a click beside it
+    F4ThenClickOutside, // opened by F4, closed by a click beside it
+    AltDownThenEscape, // opened by Alt+Down, closed by Escape
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(CalendarVisit)
+
+void tst_students::exitAsksNothingOfADateLeftAsItWas_data()
+{
+    QTest::addColumn<CalendarVisit>("visit");
+    // clang-format off
+    QTest::newRow("no calendar")              << CalendarVisit::None;
+    QTest::newRow("the arrow, a click beside") << CalendarVisit::ArrowThenClickOutside;
+    QTest::newRow("F4, a click beside")       << CalendarVisit::F4ThenClickOutside;
+    QTest::newRow("Alt+Down, Escape")         << CalendarVisit::AltDownThenEscape;
+    // clang-format on
+}
+
+// New shows the working date as the date of birth, later than the options
+// allow. The clerk comes to the field, perhaps opens its calendar and leaves
+// it without a pick, then clicks Exit: the date he neither typed, stepped nor
+// picked is not checked, and the screen closes at that click, with no
+// message.
+void tst_students::exitAsksNothingOfADateLeftAsItWas()
+{
+    QFETCH(CalendarVisit, visit);
+    openInTheMainWindow();
+    openMaster();
+    m_ui.click("cmdNew");
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    QVERIFY(birth->date() > birthLimit());
+    // Clicks as the mouse comes, through the window under the pointer.
+    auto clickAt = [this](QWidget *target) {
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        mouse::button(m_screen, at, QEvent::MouseButtonPress);
+        mouse::button(m_screen, at, QEvent::MouseButtonRelease);
+        settle();
+    };
+
+    if (visit == CalendarVisit::ArrowThenClickOutside)
+        clickTheArrow(birth);
+    else
+        QVERIFY(typeDate(birth, DateArrival::Tab, QString()));
+    if (visit == CalendarVisit::F4ThenClickOutside) {
+        keyboard::press(birth, Qt::Key_F4);
+        settle();
+    } else if (visit == CalendarVisit::AltDownThenEscape) {
+        pressWithAlt(Qt::Key_Down);
+    }
+    if (visit != CalendarVisit::None) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        if (visit == CalendarVisit::AltDownThenEscape) {
+            pressWhereTheKeysGo(Qt::Key_Escape);
+        } else {
+            // The student's name lies beside the calendar, on no day.
+            auto *name = m_ui.child<QLineEdit>("txtstudentName");
+            QVERIFY(!popup->frameGeometry().contains(name->mapToGlobal(name->rect().center())));
+            clickAt(name);
+        }
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(birth->date(), common::gdtApplicationDate);
+    }
+    QPointer<QWidget> screen = m_screen;
+    clickAt(m_ui.child<QPushButton>("cmdExit"));
+    QCOMPARE(m_folder->messages.texts(), QStringList());
     QTRY_VERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStudentMaster")));
     QTRY_VERIFY(!screen);
     m_screen = nullptr;
