@@ -9,7 +9,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ChoiceWords.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
