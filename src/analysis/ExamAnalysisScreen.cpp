@@ -1,5 +1,6 @@
 #include "analysis/ExamAnalysisScreen.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ChoiceWords.h"
@@ -153,7 +154,8 @@ void ExamAnalysisScreen::cboClass_Click()
     mblnDivisionMessageShown = false;
     // The student screen lists divisions by name, the other by code.
     if (m_withStudent)
-        screenkit::LoadDivisionList(cboDivision, classCode());
+        screenkit::fillList(
+            cboDivision, classes::DivisionList(classCode(), classes::DivisionOrder::Name), true);
     else
         fillChoices(cboDivision, DivisionChoices(classCode(), false), false);
 }

@@ -1,5 +1,6 @@
 #include "analysis/frmstudentyearlyexamavg.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -119,7 +120,8 @@ void frmstudentyearlyexamavg::cboClass_Click()
 {
     resetResult();
     ClearSelection();
-    screenkit::LoadDivisionList(cboDivision, code(cboClass));
+    screenkit::fillList(
+        cboDivision, classes::DivisionList(code(cboClass), classes::DivisionOrder::Name), true);
     fillChoices(cbostudent, {}, false);
 }
 

@@ -12,7 +12,7 @@
 #include "screenkit/CheckLists.h"
 #include "screenkit/ChoiceWords.h"
 #include "screenkit/ExcelExport.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"

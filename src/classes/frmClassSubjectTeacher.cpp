@@ -1,12 +1,13 @@
 #include "classes/frmClassSubjectTeacher.h"
 
 #include "classes/AllotmentStore.h"
+#include "classes/ClassDivisionQueries.h"
 #include "common/Dialect.h"
 #include "common/ExactDecimal.h"
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
@@ -431,7 +432,7 @@ void frmClassSubjectTeacher::LoadClasses()
 {
     quietly([this] {
         screenkit::blankList(cboDivision);
-        screenkit::LoadClassList(cboClass);
+        screenkit::fillList(cboClass, classes::ClassList(), true);
     });
 }
 
@@ -460,7 +461,8 @@ void frmClassSubjectTeacher::cboClass_Click()
         screenkit::blankList(cboDivision);
         return;
     }
-    screenkit::LoadDivisionList(cboDivision, screenkit::boundCode(cboClass));
+    screenkit::fillList(cboDivision,
+        classes::DivisionList(screenkit::boundCode(cboClass), classes::DivisionOrder::Name), true);
 }
 
 void frmClassSubjectTeacher::cboDivision_Click()

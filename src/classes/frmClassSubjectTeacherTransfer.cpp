@@ -9,7 +9,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ChoiceWords.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"
@@ -256,10 +256,10 @@ void frmClassSubjectTeacherTransfer::pickBlank(QComboBox *list)
 
 void frmClassSubjectTeacherTransfer::LoadClasses()
 {
-    screenkit::LoadClassList(cboClassFrom);
+    screenkit::fillList(cboClassFrom, classes::ClassList(), true);
     // A failed read has been told once and left the list empty.
     if (cboClassFrom->count() > 0)
-        screenkit::LoadClassList(cboClassTo);
+        screenkit::fillList(cboClassTo, classes::ClassList(), true);
 }
 
 void frmClassSubjectTeacherTransfer::LoadAcademicYears()

@@ -4,7 +4,7 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
 

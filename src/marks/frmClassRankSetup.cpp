@@ -1,10 +1,11 @@
 #include "marks/frmClassRankSetup.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/modScorelens.h"
 #include "marks/GradeBandStore.h"
 #include "marks/MarkLists.h"
 #include "platform/MessageService.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
@@ -244,14 +245,17 @@ void frmClassRankSetup::LoadExams()
 
 void frmClassRankSetup::LoadClass()
 {
-    quietly([this] { screenkit::LoadClassList(cboClass); });
+    quietly([this] { screenkit::fillList(cboClass, classes::ClassList(), true); });
 }
 
 void frmClassRankSetup::LoadDivisions()
 {
     if (!IsChosen(cboClass))
         return;
-    quietly([this] { screenkit::LoadDivisionList(cboDivision, ChosenCode(cboClass)); });
+    quietly([this] {
+        screenkit::fillList(cboDivision,
+            classes::DivisionList(ChosenCode(cboClass), classes::DivisionOrder::Name), true);
+    });
 }
 
 bool frmClassRankSetup::MarksExist()

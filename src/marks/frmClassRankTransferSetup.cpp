@@ -1,5 +1,6 @@
 #include "marks/frmClassRankTransferSetup.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
@@ -9,7 +10,7 @@
 #include "marks/MarkRules.h"
 #include "platform/MessageService.h"
 #include "screenkit/ChoiceWords.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
@@ -313,8 +314,8 @@ void frmClassRankTransferSetup::LoadExams()
 void frmClassRankTransferSetup::LoadClasses()
 {
     m_quiet = true;
-    screenkit::LoadClassList(cboFromClass);
-    screenkit::LoadClassList(cboToClass);
+    screenkit::fillList(cboFromClass, classes::ClassList(), true);
+    screenkit::fillList(cboToClass, classes::ClassList(), true);
     m_quiet = false;
 }
 
@@ -329,7 +330,8 @@ void frmClassRankTransferSetup::LoadTargetDivisions(QComboBox *classList, QWidge
     const int classCode = ChosenCode(classList);
     if (!target) {
         m_quiet = true;
-        screenkit::LoadDivisionList(cboFromDivision, classCode);
+        screenkit::fillList(
+            cboFromDivision, classes::DivisionList(classCode, classes::DivisionOrder::Name), true);
         m_quiet = false;
         return;
     }

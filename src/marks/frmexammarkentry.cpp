@@ -1,6 +1,7 @@
 #include "marks/frmexammarkentry.h"
 
 #include "classes/AllotmentStore.h"
+#include "classes/ClassDivisionQueries.h"
 #include "common/Database.h"
 #include "common/Dialect.h"
 #include "common/Sql.h"
@@ -8,7 +9,7 @@
 #include "marks/MarkLists.h"
 #include "marks/MarkStore.h"
 #include "platform/MessageService.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
@@ -425,7 +426,7 @@ void frmexammarkentry::LoadExams()
 
 void frmexammarkentry::LoadClasses()
 {
-    quietly([this] { screenkit::LoadClassList(cboClass); });
+    quietly([this] { screenkit::fillList(cboClass, classes::ClassList(), true); });
 }
 
 void frmexammarkentry::LoadStudents(int classCode, int divisionCode)
@@ -552,7 +553,8 @@ void frmexammarkentry::cboClass_Click()
     }
     quietly([this] {
         if (IsChosen(cboClass))
-            screenkit::LoadDivisionList(cboDivision, ChosenCode(cboClass));
+            screenkit::fillList(cboDivision,
+                classes::DivisionList(ChosenCode(cboClass), classes::DivisionOrder::Name), true);
         else
             screenkit::blankList(cboDivision);
     });
@@ -928,7 +930,7 @@ void frmexammarkentry::cmdCancel_Click()
     quietly([this] {
         screenkit::blankList(cboDivision);
         LoadExamList(dbcExam);
-        screenkit::LoadClassList(cboClass);
+        screenkit::fillList(cboClass, classes::ClassList(), true);
         screenkit::ClearControls(this);
         const QSignalBlocker students(dbcStudent);
         const QSignalBlocker subjects(dbcSubject);

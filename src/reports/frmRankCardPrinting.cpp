@@ -9,7 +9,7 @@
 #include "reports/RankCardQueries.h"
 #include "reports/ReportWidgets.h"
 #include "screenkit/ExcelExport.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"

@@ -6,7 +6,7 @@
 #include "platform/MessageService.h"
 #include "reports/ReportWidgets.h"
 #include "screenkit/ExcelExport.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 #include "screenkit/Widgets.h"

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace screenkit {
 
@@ -526,7 +527,7 @@ public:
         return kept && checked();
     }
 
-    void setCheck(std::function<bool()> check) { m_check = std::move(check); }
+    void setCheck(std::function<std::optional<bool>()> check) { m_check = std::move(check); }
 
     // The calendar opens on the date being typed, when it is one: the
     // field holds it from then on, so that leaving the calendar without a
@@ -565,16 +566,24 @@ public:
 
 private:
     // The screen's own check of a date typed, picked or stepped, made once
-    // for each such date: a refused one gives way to the date the field had
-    // when the clerk came to it, the whole date selected for typing again.
+    // for each such date it takes or refuses: a refused one gives way to the
+    // date the field had when the clerk came to it, the whole date selected
+    // for typing again.
     bool checked()
     {
         if (!m_check || HoldsNoDate(m_picker) || m_picker->date() == m_accepted)
             return true;
         m_taking = true;
-        const bool fine = m_check();
+        const std::optional<bool> fine = m_check();
         m_taking = false;
-        if (fine) {
+        if (!fine) {
+            // Nothing is known of the date: it is neither taken nor given
+            // away, and the next leaving asks again.
+            showHeld();
+            m_left = true;
+            return false;
+        }
+        if (*fine) {
             m_accepted = m_picker->date();
             return true;
         }
@@ -760,7 +769,7 @@ private:
     // The date the field held when the clerk came to it, or the last one the
     // screen's check took.
     QDate m_accepted;
-    std::function<bool()> m_check;
+    std::function<std::optional<bool>()> m_check;
 };
 
 DateKeys *keysOf(QDateEdit *picker)
@@ -781,7 +790,7 @@ bool TakeTypedDate(QWidget *field)
     return keys ? keys->take() : true;
 }
 
-void SetDateCheck(QDateEdit *picker, std::function<bool()> check)
+void SetDateCheck(QDateEdit *picker, std::function<std::optional<bool>()> check)
 {
     FitDateKeys(picker);
     if (DateKeys *keys = keysOf(picker))

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <functional>
+#include <optional>
 
 class QDateEdit;
 class QWidget;
@@ -49,11 +50,15 @@ bool TakeTypedDate(QWidget *field);
 // and answers false. The field then holds again the date it had when the
 // clerk came to it, the whole date selected and the focus in it, as after
 // its own refusal: the button clicked or the key pressed does nothing, and
-// leaving the field again without a new date asks nothing more. A date the
-// screen itself sets (setDate, ShowStoredDate), wherever the focus is, is
-// not checked; every change the clerk makes (typing, a paste, a key, the
-// wheel, the field's menu, a pick in the calendar) is.
-void SetDateCheck(QDateEdit *picker, std::function<bool()> check);
+// leaving the field again without a new date asks nothing more. A check that
+// could not be made (a read that failed, told by `check`) answers nullopt:
+// the field keeps the date as the clerk gave it, selected, with the focus,
+// the button clicked or the key pressed doing nothing; leaving the field
+// again checks it again. A date the screen itself sets (setDate,
+// ShowStoredDate), wherever the focus is, is not checked; every change the
+// clerk makes (typing, a paste, a key, the wheel, the field's menu, a pick in
+// the calendar) is.
+void SetDateCheck(QDateEdit *picker, std::function<std::optional<bool>()> check);
 
 // Shows a date read from the database; one that is no date (30 February
 // restored from a file) leaves the field empty, never showing the date it

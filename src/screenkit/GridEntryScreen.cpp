@@ -2,7 +2,7 @@
 
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/Widgets.h"
 

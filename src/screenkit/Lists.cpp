@@ -1,6 +1,5 @@
 #include "screenkit/Lists.h"
 
-#include "classes/ClassDivisionQueries.h"
 #include "common/Sql.h"
 #include "screenkit/SqlMessages.h"
 
@@ -22,16 +21,6 @@ void fillList(QComboBox *box, QSqlQuery query, bool blankFirst)
         return;
     }
     box->setCurrentIndex(blankFirst ? 0 : -1);
-}
-
-void LoadClassList(QComboBox *box)
-{
-    fillList(box, classes::ClassList(), true);
-}
-
-void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst)
-{
-    fillList(box, classes::DivisionList(classCode, classes::DivisionOrder::Name), blankFirst);
 }
 
 int boundCode(const QComboBox *box)

@@ -15,12 +15,6 @@ namespace screenkit {
 // empty.
 void fillList(QComboBox *box, QSqlQuery query, bool blankFirst);
 
-// The classes in their order, a blank entry first and picked.
-void LoadClassList(QComboBox *box);
-
-// The divisions of a class by name; with `blankFirst` a blank entry first.
-void LoadDivisionList(QComboBox *box, int classCode, bool blankFirst = true);
-
 // The code carried by the picked entry, 0 when none.
 int boundCode(const QComboBox *box);
 

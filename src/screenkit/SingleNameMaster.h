@@ -7,9 +7,9 @@ class QLineEdit;
 
 namespace screenkit {
 
-// A master whose rows are a generated code and one name: the states, the
-// blood groups, the salutations. They differ only in what this description
-// holds; what one of them does beyond it, its class adds through the hooks.
+// A master whose rows are a generated code and one name. Such masters differ
+// only in what this description holds; what one of them does beyond it, its
+// class adds through the hooks.
 class SingleNameMaster : public MasterScreen
 {
     Q_OBJECT

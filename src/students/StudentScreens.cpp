@@ -22,14 +22,7 @@ QLabel *mandatoryMark(QWidget *parent, const QString &name)
     return mark;
 }
 
-bool IsFutureDate(const QDate &date)
-{
-    // An unreadable calendar refuses the date rather than let it through; the
-    // engine's message has been shown.
-    return FutureDateOrError(date).value_or(true);
-}
-
-std::optional<bool> FutureDateOrError(const QDate &date)
+std::optional<bool> IsFutureDate(const QDate &date)
 {
     const auto count = screenkit::countOf(QString::fromLatin1(kFutureDate), { { "day", date } });
     if (!count)

@@ -23,11 +23,8 @@ namespace students {
 QLabel *mandatoryMark(QWidget *parent, const QString &name = QString());
 
 // A date counts as future when the working-date calendar holds no day on or
-// after it (rows of every academic year count). An engine error has been
-// shown and refuses the date as future.
-bool IsFutureDate(const QDate &date);
-// The same test where an engine error must stop what depends on it: nullopt
-// once the error has been shown.
-std::optional<bool> FutureDateOrError(const QDate &date);
+// after it (rows of every academic year count). nullopt once a failed read
+// has been told: nothing is known of the date, and what depends on it stops.
+std::optional<bool> IsFutureDate(const QDate &date);
 
 } // namespace students

@@ -182,7 +182,7 @@ void frmMasOptionalAdmissionNoChange::connectHandlers()
 
 void frmMasOptionalAdmissionNoChange::LoadClass()
 {
-    screenkit::LoadClassList(dbcClass);
+    screenkit::fillList(dbcClass, classes::ClassList(), true);
     dbcClass_Change();
 }
 

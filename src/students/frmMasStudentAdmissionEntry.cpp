@@ -1,5 +1,6 @@
 #include "students/frmMasStudentAdmissionEntry.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Database.h"
 #include "common/Dates.h"
 #include "common/Dialect.h"
@@ -246,12 +247,13 @@ void frmMasStudentAdmissionEntry::LoadAdmissionNumbers()
 
 void frmMasStudentAdmissionEntry::LoadClassName()
 {
-    screenkit::LoadClassList(dbcClass);
+    screenkit::fillList(dbcClass, classes::ClassList(), true);
 }
 
 void frmMasStudentAdmissionEntry::LoadDivision()
 {
-    screenkit::LoadDivisionList(dbcDivision, screenkit::boundCode(dbcClass), false);
+    screenkit::fillList(dbcDivision,
+        classes::DivisionList(screenkit::boundCode(dbcClass), classes::DivisionOrder::Name), false);
 }
 
 void frmMasStudentAdmissionEntry::ClearDivision()

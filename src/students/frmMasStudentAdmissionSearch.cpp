@@ -1,5 +1,6 @@
 #include "students/frmMasStudentAdmissionSearch.h"
 
+#include "classes/ClassDivisionQueries.h"
 #include "common/Dialect.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
@@ -128,14 +129,15 @@ bool frmMasStudentAdmissionSearch::Form_KeyPress(QObject *control, QKeyEvent *ev
 
 void frmMasStudentAdmissionSearch::LoadClassName()
 {
-    screenkit::LoadClassList(dbcClass);
+    screenkit::fillList(dbcClass, classes::ClassList(), true);
 }
 
 void frmMasStudentAdmissionSearch::LoadDivision()
 {
     const int classCode = screenkit::boundCode(dbcClass);
     if (classCode > 0)
-        screenkit::LoadDivisionList(dbcDivision, classCode, true);
+        screenkit::fillList(
+            dbcDivision, classes::DivisionList(classCode, classes::DivisionOrder::Name), true);
     else
         ClearDivision();
 }

@@ -418,9 +418,14 @@ void frmMasStudentMaster::txtOptionalAdmissionNo_Validate()
     }
 }
 
-bool frmMasStudentMaster::dtpAdmissiondate_Validate()
+std::optional<bool> frmMasStudentMaster::dtpAdmissiondate_Validate()
 {
-    if (!IsFutureAdmissionDate())
+    // A calendar that could not be read has been told: the date is not
+    // called future.
+    const std::optional<bool> future = IsFutureAdmissionDate();
+    if (!future)
+        return std::nullopt;
+    if (!*future)
         return true;
     platform::MsgBox(QStringLiteral("Admission Cannot Be Made On Future Date"));
     return false;
@@ -492,7 +497,7 @@ bool frmMasStudentMaster::DobOptionMissing()
         || query.value(0).toString().trimmed().isEmpty();
 }
 
-bool frmMasStudentMaster::IsFutureAdmissionDate()
+std::optional<bool> frmMasStudentMaster::IsFutureAdmissionDate()
 {
     return students::IsFutureDate(dtpAdmissiondate->date());
 }
@@ -737,7 +742,7 @@ bool frmMasStudentMaster::saveChecks(bool adding)
         return stop(QStringLiteral("Enter Admission Date"), dtpAdmissiondate);
     // A check that could not be made stops Save: its engine message has
     // been shown, and nothing may be written unchecked.
-    const std::optional<bool> future = students::FutureDateOrError(dtpAdmissiondate->date());
+    const std::optional<bool> future = IsFutureAdmissionDate();
     if (!future)
         return false;
     if (*future)

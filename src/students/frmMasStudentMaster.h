@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -68,7 +70,7 @@ private:
     void LoadCity();
     void LoadBloodGroup();
     bool DobOptionMissing();
-    bool IsFutureAdmissionDate();
+    std::optional<bool> IsFutureAdmissionDate();
     void ClearStudentFields();
 
     // The gender box locked or open as the gender option says; `adding` also
@@ -80,8 +82,9 @@ private:
 
     void txtAdmissionNumber_LostFocus();
     void txtOptionalAdmissionNo_Validate();
-    // The screen's checks of a date typed: false when refused (told).
-    bool dtpAdmissiondate_Validate();
+    // The screen's checks of a date typed: false when refused (told);
+    // nullopt when the check could not be made (told).
+    std::optional<bool> dtpAdmissiondate_Validate();
     bool dtpDOB_Validate();
     void cmdAddStateName_LostFocus();
     void cmdAddCity_LostFocus();

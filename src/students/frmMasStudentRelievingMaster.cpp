@@ -38,6 +38,13 @@ const char kMovedOn[] = "Already Student Promoted Or Detained.\r\n"
 const char kEntryChanged[] = "Selected Relieving Entry Is Already Changed Or Deleted.\n"
                              "You Cannot Delete This Data.";
 
+// A date field's check as the field takes it (true: the date taken) from a
+// handler's answer (true: refused; nullopt: the check could not be made).
+std::optional<bool> taken(const std::optional<bool> &refused)
+{
+    return refused ? std::optional<bool>(!*refused) : std::nullopt;
+}
+
 // A caption with the dark red mark of a mandatory field before it.
 QLabel *caption(const QString &text, bool mandatory, QWidget *parent)
 {
@@ -216,8 +223,9 @@ void frmMasStudentRelievingMaster::connectHandlers()
         field->installEventFilter(this);
     // The dates are checked as the date fields read them: a refused date
     // gives way to the one the field had, selected to be typed again.
-    screenkit::SetDateCheck(dtpRelievingDate, [this] { return !dtpRelievingDate_Validate(); });
-    screenkit::SetDateCheck(dtpTCDate, [this] { return !dtpTCDate_Validate(); });
+    screenkit::SetDateCheck(
+        dtpRelievingDate, [this] { return taken(dtpRelievingDate_Validate()); });
+    screenkit::SetDateCheck(dtpTCDate, [this] { return taken(dtpTCDate_Validate()); });
 }
 
 bool frmMasStudentRelievingMaster::Form_KeyPress(QObject *control, QKeyEvent *event)
@@ -462,21 +470,26 @@ bool frmMasStudentRelievingMaster::txtOptionalAdmissionNo_Validate()
     return false;
 }
 
-bool frmMasStudentRelievingMaster::dtpRelievingDate_Validate()
+std::optional<bool> frmMasStudentRelievingMaster::dtpRelievingDate_Validate()
 {
     const QDate relieving = dtpRelievingDate->date();
     if (m_admissionDate.isValid() && m_admissionDate >= relieving) {
         platform::MsgBox(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"));
         return true;
     }
-    if (students::IsFutureDate(relieving)) {
+    // A calendar that could not be read has been told: the date is not
+    // called future.
+    const std::optional<bool> future = students::IsFutureDate(relieving);
+    if (!future)
+        return std::nullopt;
+    if (*future) {
         platform::MsgBox(QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"));
         return true;
     }
     return false;
 }
 
-bool frmMasStudentRelievingMaster::dtpTCDate_Validate()
+std::optional<bool> frmMasStudentRelievingMaster::dtpTCDate_Validate()
 {
     if (!m_admissionDate.isValid())
         return false;
@@ -489,7 +502,10 @@ bool frmMasStudentRelievingMaster::dtpTCDate_Validate()
         platform::MsgBox(QStringLiteral("TC Date Should Not Be Lesser Than Relieving Date"));
         return true;
     }
-    if (students::IsFutureDate(tcDate)) {
+    const std::optional<bool> future = students::IsFutureDate(tcDate);
+    if (!future)
+        return std::nullopt;
+    if (*future) {
         platform::MsgBox(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"));
         return true;
     }
@@ -619,14 +635,22 @@ void frmMasStudentRelievingMaster::cmdSave_Click()
     if (m_admissionDate >= relieving)
         return refuse(QStringLiteral("Relieving Date Should Be Greater Than Admission Date"),
             dtpRelievingDate);
-    if (students::IsFutureDate(relieving))
+    // A calendar that could not be read has been told, and nothing is
+    // saved unchecked.
+    const std::optional<bool> relievedLater = students::IsFutureDate(relieving);
+    if (!relievedLater)
+        return;
+    if (*relievedLater)
         return refuse(
             QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'"), dtpRelievingDate);
     if (common::IsBlank(txtTCNo->text()))
         return refuse(QString::fromLatin1(students::kTcNumberRequired.refusal), txtTCNo);
     if (m_admissionDate >= tcDate)
         return refuse(QStringLiteral("TC Date Should Be Greater Than Admission Date"), dtpTCDate);
-    if (students::IsFutureDate(tcDate))
+    const std::optional<bool> tcLater = students::IsFutureDate(tcDate);
+    if (!tcLater)
+        return;
+    if (*tcLater)
         return refuse(QStringLiteral("Future Date Cannot Be Given For 'TC Date'"), dtpTCDate);
     if (tcDate < relieving)
         return refuse(QStringLiteral("TC Date Should Not Be Less Than Relieving Date"), dtpTCDate);

@@ -41,10 +41,11 @@ public:
         bool viewOnly);
 
     // The field checks run when the focus leaves the field; each answers
-    // whether the value was refused.
+    // whether the value was refused (a date's check: nullopt when it could
+    // not be made, told).
     bool txtOptionalAdmissionNo_Validate();
-    bool dtpRelievingDate_Validate();
-    bool dtpTCDate_Validate();
+    std::optional<bool> dtpRelievingDate_Validate();
+    std::optional<bool> dtpTCDate_Validate();
     bool txtTCNo_Validate();
 
     void cmdNew_Click();

@@ -315,8 +315,8 @@ bool frmPromotionEntry::eventFilter(QObject *watched, QEvent *event)
 
 void frmPromotionEntry::LoadClasses()
 {
-    screenkit::LoadClassList(cbofromClass);
-    screenkit::LoadClassList(cbotoclass);
+    screenkit::fillList(cbofromClass, classes::ClassList(), true);
+    screenkit::fillList(cbotoclass, classes::ClassList(), true);
 }
 
 void frmPromotionEntry::blankList(QComboBox *box)
@@ -459,7 +459,9 @@ void frmPromotionEntry::cbofromClass_Click()
 void frmPromotionEntry::LoadToDivisions()
 {
     if (!screenkit::listText(cbotoclass).trimmed().isEmpty())
-        screenkit::LoadDivisionList(Cbotodivision, screenkit::boundCode(cbotoclass), true);
+        screenkit::fillList(Cbotodivision,
+            classes::DivisionList(screenkit::boundCode(cbotoclass), classes::DivisionOrder::Name),
+            true);
     else
         blankList(Cbotodivision);
     mstrToDivision.clear();

@@ -1,3 +1,4 @@
+#include "classes/ClassDivisionQueries.h"
 #include "common/Database.h"
 #include "common/NativeRows.h"
 #include "common/ShownSet.h"
@@ -212,7 +213,7 @@ void tst_sql::readsCutShortAreTold()
             result = common::readEach(common::gobjConnection(), { { sql, {} } },
                 [&](int, const common::Rows &rows) { read << rows.value(1).toString(); });
         } else if (reader == QLatin1String("list")) {
-            screenkit::LoadDivisionList(&box, 1, true);
+            screenkit::fillList(&box, classes::DivisionList(1, classes::DivisionOrder::Name), true);
         } else {
             QCOMPARE(
                 screenkit::fillModel(&model, common::prepared(sql)), screenkit::GridFill::Failed);
@@ -235,7 +236,7 @@ void tst_sql::readsCutShortAreTold()
     }
 
     // Read whole, the same read gives every row.
-    screenkit::LoadDivisionList(&box, 1, true);
+    screenkit::fillList(&box, classes::DivisionList(1, classes::DivisionOrder::Name), true);
     QCOMPARE(box.count(), 6);
 }
 

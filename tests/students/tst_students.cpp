@@ -72,12 +72,16 @@ private slots:
     void aListOpensByItsKeys();
     void exitWithARefusedDateKeepsTheScreen_data();
     void exitWithARefusedDateKeepsTheScreen();
+    void exitAsksNothingOfADateLeftAsItWas_data();
+    void exitAsksNothingOfADateLeftAsItWas();
     void knownAdmissionNumberOffersTheStudent();
     void editKeepsTheNumberAndDeleteFollowsTheDatabase();
     void editKeepsANameSavedWithoutALetter();
     void saveRefusedByTheDatabase_data();
     void saveRefusedByTheDatabase();
     void saveStopsWhenACheckCannotBeMade();
+    void anUnreadCalendarSaysNothingOfTheDate_data();
+    void anUnreadCalendarSaysNothingOfTheDate();
     void relievedStudentIsViewOnly();
     void rightsAndHiddenKey();
     void plusButtonsReloadTheirLists();
@@ -1146,6 +1150,84 @@ void tst_students::exitWithARefusedDateKeepsTheScreen()
     m_screen = nullptr;
 }
 
+namespace {
+
+// How the clerk leaves the calendar of a field, or does without it.
+enum class CalendarVisit {
+    None, // the field reached by Tab, no calendar
+    ArrowThenClickOutside, // opened by a click on its arrow, closed by a click beside it
+    F4ThenClickOutside, // opened by F4, closed by a click beside it
+    AltDownThenEscape, // opened by Alt+Down, closed by Escape
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(CalendarVisit)
+
+void tst_students::exitAsksNothingOfADateLeftAsItWas_data()
+{
+    QTest::addColumn<CalendarVisit>("visit");
+    // clang-format off
+    QTest::newRow("no calendar")              << CalendarVisit::None;
+    QTest::newRow("the arrow, a click beside") << CalendarVisit::ArrowThenClickOutside;
+    QTest::newRow("F4, a click beside")       << CalendarVisit::F4ThenClickOutside;
+    QTest::newRow("Alt+Down, Escape")         << CalendarVisit::AltDownThenEscape;
+    // clang-format on
+}
+
+// New shows the working date as the date of birth, later than the options
+// allow. The clerk comes to the field, perhaps opens its calendar and leaves
+// it without a pick, then clicks Exit: the date he neither typed, stepped nor
+// picked is not checked, and the screen closes at that click, with no
+// message.
+void tst_students::exitAsksNothingOfADateLeftAsItWas()
+{
+    QFETCH(CalendarVisit, visit);
+    openInTheMainWindow();
+    openMaster();
+    m_ui.click("cmdNew");
+    auto *birth = m_ui.child<QDateEdit>("dtpDOB");
+    QVERIFY(birth->date() > birthLimit());
+    // Clicks as the mouse comes, through the window under the pointer.
+    auto clickAt = [this](QWidget *target) {
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        mouse::button(m_screen, at, QEvent::MouseButtonPress);
+        mouse::button(m_screen, at, QEvent::MouseButtonRelease);
+        settle();
+    };
+
+    if (visit == CalendarVisit::ArrowThenClickOutside)
+        clickTheArrow(birth);
+    else
+        QVERIFY(typeDate(birth, DateArrival::Tab, QString()));
+    if (visit == CalendarVisit::F4ThenClickOutside) {
+        keyboard::press(birth, Qt::Key_F4);
+        settle();
+    } else if (visit == CalendarVisit::AltDownThenEscape) {
+        pressWithAlt(Qt::Key_Down);
+    }
+    if (visit != CalendarVisit::None) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        if (visit == CalendarVisit::AltDownThenEscape) {
+            pressWhereTheKeysGo(Qt::Key_Escape);
+        } else {
+            // The student's name lies beside the calendar, on no day.
+            auto *name = m_ui.child<QLineEdit>("txtstudentName");
+            QVERIFY(!popup->frameGeometry().contains(name->mapToGlobal(name->rect().center())));
+            clickAt(name);
+        }
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(birth->date(), common::gdtApplicationDate);
+    }
+    QPointer<QWidget> screen = m_screen;
+    clickAt(m_ui.child<QPushButton>("cmdExit"));
+    QCOMPARE(m_folder->messages.texts(), QStringList());
+    QTRY_VERIFY(!screenkit::LoadedForm(QStringLiteral("frmMasStudentMaster")));
+    QTRY_VERIFY(!screen);
+    m_screen = nullptr;
+}
+
 void tst_students::leavingTheDatesAndNumbers()
 {
     openMaster();
@@ -1620,6 +1702,97 @@ void tst_students::saveStopsWhenACheckCannotBeMade()
     QCOMPARE(count("SELECT count(*) FROM StudentMaster"), 0);
     QVERIFY(m_ui.enabled("cmdSave")); // still adding, with what was typed
     QCOMPARE(m_ui.child<QLineEdit>("txtstudentName")->text(), QStringLiteral("Anu Thomas"));
+}
+
+void tst_students::anUnreadCalendarSaysNothingOfTheDate_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("atSave"); // else the date typed and left
+    QTest::addColumn<QString>("refusal"); // once the calendar reads again
+    const QString master = QStringLiteral("frmMasStudentMaster");
+    const QString relieving = QStringLiteral("frmMasStudentRelievingMaster");
+    const QString admission = QStringLiteral("Admission Cannot Be Made On Future Date");
+    const QString relieved = QStringLiteral("Future Date Cannot Be Given For 'Relieving Date'");
+    // clang-format off
+    QTest::newRow("Admission Date left")  << master << "dtpAdmissiondate" << false << admission;
+    QTest::newRow("Relieving Date left")  << relieving << "dtpRelievingDate" << false << relieved;
+    QTest::newRow("TC Date left")         << relieving << "dtpTCDate" << false << "Future Date Cannot Be Given For 'TC Date'";
+    QTest::newRow("the relieving's Save") << relieving << "dtpRelievingDate" << true << relieved;
+    // clang-format on
+}
+
+// A date after the last working day, while the working-date calendar cannot
+// be read: the failure is told once and nothing is said of the date, which
+// stays as the clerk gave it; nothing is saved. Once the calendar reads
+// again, the same step reads it again and refuses the date.
+void tst_students::anUnreadCalendarSaysNothingOfTheDate()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(bool, atSave);
+    QFETCH(QString, refusal);
+    const QDate future(2026, 12, 11);
+    const bool relieving = screen == QLatin1String("frmMasStudentRelievingMaster");
+    if (relieving) {
+        if (!screenkit::IsFormRegistered(screen))
+            students::RegisterAdmissionForms();
+        QVERIFY(addStudent(1, 1, "R-1", "Anu").isEmpty());
+        QVERIFY(place(1, 1, 1, 2).isEmpty());
+        QVERIFY(open(screen));
+        m_ui.click("cmdNew");
+        m_ui.type("txtOptionalAdmissionNo", "R-1");
+        m_ui.type("txtRelievingReason", "Family moved");
+        m_ui.type("txtTCNo", "TC-9");
+        if (atSave)
+            m_ui.child<QDateEdit>("dtpTCDate")->setDate(future);
+    } else {
+        openMaster();
+        m_ui.click("cmdNew");
+        typeNumbers("1201");
+        fillStudent();
+    }
+    auto *picker = m_ui.child<QDateEdit>(field);
+    const QDate held = picker->date();
+    auto step = [&] {
+        if (atSave)
+            clickSave();
+        else
+            keyboard::press(picker, Qt::Key_Tab);
+        settle();
+    };
+    if (atSave) {
+        picker->setDate(future);
+    } else {
+        QVERIFY(typeDate(picker, DateArrival::Tab, common::DisplayDate(future)));
+        if (relieving)
+            QCOMPARE(m_ui.child<QLabel>("lblStudentName")->text(), QStringLiteral("Anu"));
+    }
+    QCOMPARE(
+        m_folder->exec("ALTER TABLE ApplicationDate RENAME TO ApplicationDateGone"), QString());
+    m_folder->messages.clear();
+
+    step();
+    QCOMPARE(m_folder->messages.shown().size(), 1);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
+    QCOMPARE(picker->date(), future);
+    QCOMPARE(picker->text(), common::DisplayDate(future));
+    if (!atSave)
+        QCOMPARE(QApplication::focusWidget(), picker);
+    QVERIFY(m_ui.enabled("cmdSave"));
+    QCOMPARE(count(relieving ? "SELECT count(*) FROM StudentMaster WHERE TCNo <> ''"
+                             : "SELECT count(*) FROM StudentMaster"),
+        0);
+
+    QCOMPARE(
+        m_folder->exec("ALTER TABLE ApplicationDateGone RENAME TO ApplicationDate"), QString());
+    m_folder->messages.clear();
+    step();
+    QCOMPARE(m_folder->messages.texts(), QStringList({ refusal }));
+    QCOMPARE(QApplication::focusWidget(), picker);
+    // A date typed gives way to the one the field had; one refused at Save
+    // stays, selected to be typed again.
+    QCOMPARE(picker->date(), atSave ? future : held);
 }
 
 void tst_students::relievedStudentIsViewOnly()

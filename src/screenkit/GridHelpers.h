@@ -17,8 +17,9 @@ class QPushButton;
 class QTableWidget;
 class QWidget;
 
-// What the class entry, the allotment and its copy share: the grids their
-// floating editors work on and their lists.
+// The grids' helpers, for the screens that write their grids themselves: the
+// grid, its cells and rows, the floating editors over its cells, and a list
+// emptied to its blank entry.
 namespace screenkit {
 
 // ---- Grids ---------------------------------------------------------------

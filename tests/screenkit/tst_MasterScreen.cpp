@@ -2,7 +2,7 @@
 // Master: the four states, the save and delete flow with its messages, the
 // rights, the refusals of the database and the keys.
 
-#include "MasterTestHelpers.h"
+#include "../masters/MasterTestHelpers.h"
 
 #include "common/Database.h"
 #include "common/modScorelens.h"

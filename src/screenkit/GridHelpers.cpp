@@ -1,4 +1,4 @@
-#include "screenkit/GridScreen.h"
+#include "screenkit/GridHelpers.h"
 
 #include "common/Database.h"
 #include "common/Dialect.h"
