@@ -59,6 +59,7 @@ private slots:
     void relievedStudentsCountOnlyWithMarks_data();
     void relievedStudentsCountOnlyWithMarks();
     void chartTableStaysWithThisCopy();
+    void markersFollowTheSubjectsListed();
 
     // Every comparison screen
     void failedReadIsToldNotShown_data();
@@ -729,7 +730,9 @@ void tst_analysis::divisionMarkers()
     QVERIFY(!m_ui.enabled("ChkSelectDivision"));
     tick("Lstdivision", "C");
     QVERIFY(!ticked("Lstdivision", "C"));
-    QCOMPARE(texts(), QStringList());
+    QCOMPARE(texts(),
+        QStringList { "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Following "
+                      "Division(s) $ C" });
 
     // Markers follow the subject option chosen when the class is chosen.
     tick("Lstdivision", "A");
@@ -952,6 +955,47 @@ void tst_analysis::viewChecksEachTickedDivisionAgain()
     QCOMPARE(texts(), QStringList());
     QCOMPARE(visibleRow(1), row);
     QCOMPARE(gridRows(), 3);
+}
+
+// Drawing, not taken for rank, allotted to A and B of class 5 alike, its
+// marks entered in A alone: B lacks nothing while the subjects taken for
+// rank are listed, and its marks once the others are too. Its marker says
+// so under the option chosen, made again as the option changes; View under
+// "taken for rank and others" refuses it, and back under "taken for rank"
+// its tick is taken and the grid made of A and B.
+void tst_analysis::markersFollowTheSubjectsListed()
+{
+    divisionSchool();
+    for (int d : { 1, 2 })
+        QCOMPARE(allot(5, d, 4, 20, "No"), QString());
+    for (int code = 1; code <= 4; ++code)
+        QCOMPARE(mark(code, 1, 4, 10, 5, 1), QString());
+    m_ui.pick("cboClass", "5");
+    tick("Lstdivision", "A");
+    tick("Lstdivision", "B");
+    QCOMPARE(tickedItems("Lstdivision"), (QStringList { "  A", "  B" }));
+    m_ui.click("Optsubjectdisplayyes");
+    QVERIFY(!m_ui.enabled("ChkSelectDivision"));
+    check("chkSelectSubjects", true);
+    QCOMPARE(texts(), QStringList());
+    m_ui.click("cmdView");
+    QCOMPARE(texts(),
+        QStringList {
+            "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division" });
+    QCOMPARE(items("Lstdivision"), (QStringList { "  A", "# B", "  C", "  D" }));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList { "  A" });
+
+    clearMessages();
+    m_ui.click("Optsubjectdisplayno");
+    QCOMPARE(items("Lstdivision"), (QStringList { "  A", "  B", "  C", "  D" }));
+    QVERIFY(m_ui.enabled("ChkSelectDivision"));
+    tick("Lstdivision", "B");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(tickedItems("Lstdivision"), (QStringList { "  A", "  B" }));
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(gridRows(), 4);
 }
 
 void tst_analysis::divisionAveragesChartAndExport()

@@ -32,11 +32,14 @@ private slots:
     void proceedComparesTheTickedDivisionsAgain();
     void proceedChecksEachTickedDivisionAgain_data();
     void proceedChecksEachTickedDivisionAgain();
+    void markersFollowTheSubjectsShown();
 
 private:
     void setUpClass(int classCode, const QString &name, int divisions);
     // The names of the students the shown list holds.
     QStringList listedStudents() const;
+    // The division list's items, markers and all.
+    QStringList divisionTexts() const;
 };
 
 namespace {
@@ -113,6 +116,15 @@ QStringList tst_rankdivisions::listedStudents() const
         names = names.mid(0, end);
     names.sort();
     return names;
+}
+
+QStringList tst_rankdivisions::divisionTexts() const
+{
+    auto *list = m_ui.child<QListWidget>("Lstdivision");
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
 }
 
 void tst_rankdivisions::everyTickedDivisionIsCompared_data()
@@ -475,6 +487,42 @@ void tst_rankdivisions::proceedChecksEachTickedDivisionAgain()
     clickButton("cmdUpdate");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(listedStudents(), listed);
+}
+
+// Chitra of C lacks only her Art mark, and Art is not taken for rank: C
+// lacks nothing while the subjects taken for rank are shown, and its marks
+// once every subject is. Its marker says so under the option shown, made
+// again whenever the option changes, and Proceed under Display All refuses
+// it; back to the subjects taken for rank, C is ticked and listed.
+void tst_rankdivisions::markersFollowTheSubjectsShown()
+{
+    setUpClass(1, "X", 3);
+    QCOMPARE(exec("DELETE FROM MarkMaster WHERE StudentCode = 13 AND SubjectCode = 3 "
+                  "AND ExamCode = 1"),
+        QString());
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    chooseFromList("cboClass", "X");
+    tickItem("Lstdivision", "A");
+    tickItem("Lstdivision", "C");
+    clickBox("Optsubjectdisplayyes");
+    QVERIFY(!m_ui.child<QCheckBox>("chkSelectAll")->isEnabled());
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList { kMarksIncomplete });
+    QCOMPARE(divisionTexts(), (QStringList { "  A", "  B", "$ C" }));
+    QCOMPARE(tickedNames(), QStringList { "A" });
+    QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
+
+    clearMessages();
+    clickBox("Optsubjectdisplayno");
+    QCOMPARE(divisionTexts(), (QStringList { "  A", "  B", "  C" }));
+    QVERIFY(m_ui.child<QCheckBox>("chkSelectAll")->isEnabled());
+    tickItem("Lstdivision", "C");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(tickedNames(), (QStringList { "A", "C" }));
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(listedStudents(), (QStringList { "Asha", "Chitra" }));
 }
 
 QTEST_MAIN(tst_rankdivisions)
