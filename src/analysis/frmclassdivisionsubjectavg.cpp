@@ -4,6 +4,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ChoiceWords.h"
+#include "screenkit/Choices.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
@@ -93,7 +94,7 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
                                "All Students.") } }));
 
     connect(Cboexamname, &QComboBox::currentIndexChanged, this, [this] { Cboexamname_Click(); });
-    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { cboClass_Click(); });
+    screenkit::followChoice(cboClass, this, [this] { cboClass_Click(); });
     connect(Lstdivision, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         itemUntickedByHand(ChkSelectDivision, Lstdivision, item, mblnSkipDivisionSelectAll);
         Lstdivision_Click(item);

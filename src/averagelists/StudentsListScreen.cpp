@@ -11,6 +11,7 @@
 #include "platform/MessageService.h"
 #include "screenkit/CheckLists.h"
 #include "screenkit/ChoiceWords.h"
+#include "screenkit/Choices.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/GridScreen.h"
 #include "screenkit/Lists.h"
@@ -395,7 +396,7 @@ void StudentsListScreen::connectHandlers()
 {
     connect(
         Cboexamname, &QComboBox::currentIndexChanged, this, &StudentsListScreen::Cboexamname_Click);
-    connect(cboClass, &QComboBox::currentIndexChanged, this, &StudentsListScreen::cboClass_Click);
+    screenkit::followChoice(cboClass, this, [this] { cboClass_Click(); });
     connect(cboReportType, &QComboBox::currentIndexChanged, this,
         &StudentsListScreen::cboReportType_Click);
     for (QListWidget *list : { Lstdivision, Lstsubjects }) {

@@ -219,9 +219,8 @@ void TickedDivisionList::showMarkers()
         // A ticked division keeps the blanks it was ticked with: Proceed or
         // View refuses it, marked, when it lacks something.
         const Division &division = m_divisions.at(row);
-        const QString text = m_settings.marker(
-                                 item->checkState() == Qt::Checked ? Lacking::Nothing
-                                                                   : division.lacking)
+        const QString text = m_settings.marker(item->checkState() == Qt::Checked ? Lacking::Nothing
+                                                                                 : division.lacking)
             + division.name;
         if (item->text() != text)
             item->setText(text);

@@ -9,6 +9,7 @@
 #include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/CheckLists.h"
+#include "screenkit/Choices.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
@@ -453,7 +454,7 @@ void frmRankCalculation::connectHandlers()
         if (!m_quiet)
             Cboexamname_Click();
     });
-    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] {
+    screenkit::followChoice(cboClass, this, [this] {
         if (!m_quiet)
             cboClass_Click();
     });

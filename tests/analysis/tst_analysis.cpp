@@ -9,6 +9,7 @@
 #include "classes/DivisionReadinessRules.h"
 #include "common/Database.h"
 #include "common/Rounding.h"
+#include "support/ComboPicks.h"
 #include "support/Keyboard.h"
 #include "support/OtherWorkstation.h"
 
@@ -64,6 +65,8 @@ private slots:
     // Every comparison screen
     void failedReadIsToldNotShown_data();
     void failedReadIsToldNotShown();
+    void choosingTheClassAgainReadsAgain_data();
+    void choosingTheClassAgainReadsAgain();
 
 private:
     // Every cell of the result grid as "text|alignment|background", or "-"
@@ -1340,6 +1343,58 @@ void tst_analysis::failedReadIsToldNotShown()
     QCOMPARE(texts(), QStringList());
     QCOMPARE(visibleRow(1), shown);
     QVERIFY(m_ui.enabled("cmdExport"));
+}
+
+void tst_analysis::choosingTheClassAgainReadsAgain_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("filled"); // what choosing the class fills
+    QTest::newRow("subject averages of a class's divisions") << "frmclassdivisionsubjectavg"
+                                                             << "Lstdivision";
+    QTest::newRow("a student's marks across exams") << "frmstudentexamavg"
+                                                    << "cboDivision";
+    QTest::newRow("a division's averages across exams") << "frmdivisionsubjectexamavg"
+                                                        << "cboDivision";
+    QTest::newRow("a student's marks across years") << "frmstudentyearlyexamavg"
+                                                    << "cboDivision";
+}
+
+// The class's divisions read while their table is gone: the failure is
+// told and nothing is listed, the class still chosen. Once the table is
+// back, choosing the same class again from its list reads them again.
+void tst_analysis::choosingTheClassAgainReadsAgain()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, filled);
+    comparisonSchool();
+    QVERIFY(open(screen));
+    if (screen == "frmclassdivisionsubjectavg")
+        m_ui.pick("Cboexamname", "TERM 1");
+    else if (screen != "frmstudentyearlyexamavg")
+        tick("Lstexamnames", "TERM 1");
+    const auto divisions = [this, filled] {
+        if (filled == "Lstdivision")
+            return items(filled);
+        return listedChoices(m_ui.child<QComboBox>(filled));
+    };
+    auto *box = m_ui.child<QComboBox>("cboClass");
+    QCOMPARE(otherWorkstationWrites(*m_folder,
+                 { "ALTER TABLE ClassDivisionDetails RENAME TO ClassDivisionDetailsGone" }),
+        QString());
+    QVERIFY(clickItemOfList(box, "VIII"));
+    QVERIFY(!texts().isEmpty());
+    for (const auto &message : m_folder->messages.shown())
+        QCOMPARE(message.icon, platform::MsgIcon::Critical);
+    QCOMPARE(divisions(), QStringList());
+
+    QCOMPARE(otherWorkstationWrites(*m_folder,
+                 { "ALTER TABLE ClassDivisionDetailsGone RENAME TO ClassDivisionDetails" }),
+        QString());
+    clearMessages();
+    QVERIFY(clickItemOfList(box, "VIII"));
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(divisions(),
+        filled == "Lstdivision" ? (QStringList { ". A", "  B" }) : (QStringList { "A", "B" }));
 }
 
 #include "tst_analysis.moc"

@@ -170,7 +170,8 @@ void tst_tickeddivisionlist::tick(const QString &name)
 
 void tst_tickeddivisionlist::markersFollowTheSubjectsListed_data()
 {
-    QTest::addColumn<QList<ListedSubjects>>("listed"); // at the choice of the class, then each change
+    QTest::addColumn<QList<ListedSubjects>>(
+        "listed"); // at the choice of the class, then each change
     QTest::addColumn<QStringList>("markers");
     QTest::addColumn<bool>("selectAll"); // offered
     const ListedSubjects forRank = ListedSubjects::TakenForRank;
@@ -238,8 +239,8 @@ void tst_tickeddivisionlist::refusedTickSaysWhy()
     QFETCH(ListedSubjects, listed);
     QFETCH(QString, division);
     QFETCH(QString, message);
-    makeList(naming ? TickedDivisionList::Words::NamingDivisions
-                    : TickedDivisionList::Words::OfTheTick);
+    makeList(
+        naming ? TickedDivisionList::Words::NamingDivisions : TickedDivisionList::Words::OfTheTick);
     QVERIFY(load(listed));
     tick("A");
     tick(division);
@@ -268,8 +269,8 @@ void tst_tickeddivisionlist::listedRefusesTheTickedThatLack()
 {
     QFETCH(bool, naming);
     QFETCH(QStringList, messages);
-    makeList(naming ? TickedDivisionList::Words::NamingDivisions
-                    : TickedDivisionList::Words::OfTheTick);
+    makeList(
+        naming ? TickedDivisionList::Words::NamingDivisions : TickedDivisionList::Words::OfTheTick);
     QCOMPARE(addStudentIn(2, 1, 2), QString());
     QCOMPARE(addMark(2, 1, 2, 1, 50), QString());
     QVERIFY(load());
@@ -286,8 +287,8 @@ void tst_tickeddivisionlist::listedRefusesTheTickedThatLack()
     QCOMPARE(items(), (QStringList { "  A", "  B", "  C", "  D" }));
     QCOMPARE(ticked(), (QStringList { "A", "B", "C" }));
     classes::DivisionStates states;
-    QVERIFY(classes::ReadDivisionStates(1, 1, 1, { 1, 2, 3 },
-        classes::SubjectAverageNeeds(ListedSubjects::TakenOrNot), &states));
+    QVERIFY(classes::ReadDivisionStates(
+        1, 1, 1, { 1, 2, 3 }, classes::SubjectAverageNeeds(ListedSubjects::TakenOrNot), &states));
     QVERIFY(m_list->refuseLacking(states));
     QCOMPARE(texts(), messages);
     QCOMPARE(ticked(), QStringList());

@@ -33,6 +33,7 @@ private slots:
     void proceedChecksEachTickedDivisionAgain_data();
     void proceedChecksEachTickedDivisionAgain();
     void markersFollowTheSubjectsShown();
+    void choosingTheClassAgainReadsAgain();
 
 private:
     void setUpClass(int classCode, const QString &name, int divisions);
@@ -523,6 +524,33 @@ void tst_rankdivisions::markersFollowTheSubjectsShown()
     clickButton("cmdUpdate");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(listedStudents(), (QStringList { "Asha", "Chitra" }));
+}
+
+// The divisions of a class read while their table is gone: the failure is
+// told and nothing is listed. Once the table is back, choosing the same
+// class again from its list reads them again.
+void tst_rankdivisions::choosingTheClassAgainReadsAgain()
+{
+    setUpClass(1, "X", 2);
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    QCOMPARE(
+        otherWorkstationWrites({ "ALTER TABLE MarkMaster RENAME TO MarkMasterGone" }), QString());
+    chooseFromList("cboClass", "X");
+    QCOMPARE(texts().size(), 1);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
+    QCOMPARE(divisionTexts(), QStringList());
+
+    QCOMPARE(
+        otherWorkstationWrites({ "ALTER TABLE MarkMasterGone RENAME TO MarkMaster" }), QString());
+    clearMessages();
+    chooseFromList("cboClass", "X");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(divisionTexts(), (QStringList { "  A", "  B" }));
+    tickItem("Lstdivision", "A");
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(listedStudents(), QStringList { "Asha" });
 }
 
 QTEST_MAIN(tst_rankdivisions)
