@@ -70,7 +70,7 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
             const QSignalBlocker blocker(Lstdivision);
             setTicked(item, ticked);
         }
-        itemUntickedByHand(ChkSelectDivision, Lstdivision, item, mblnSkipDivisionSelectAll);
+        m_divisions->tickTakenAway(item);
     };
     m_divisions = std::make_unique<classes::TickedDivisionList>(
         Lstdivision, ChkSelectDivision, std::move(divisions));
@@ -96,7 +96,7 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
     connect(Cboexamname, &QComboBox::currentIndexChanged, this, [this] { Cboexamname_Click(); });
     screenkit::followChoice(cboClass, this, [this] { cboClass_Click(); });
     connect(Lstdivision, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        itemUntickedByHand(ChkSelectDivision, Lstdivision, item, mblnSkipDivisionSelectAll);
+        m_divisions->tickTakenAway(item);
         Lstdivision_Click(item);
     });
     connect(ChkSelectDivision, &QCheckBox::toggled, this, [this] { ChkSelectDivision_Click(); });
@@ -212,11 +212,11 @@ void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
 
 void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
 {
-    if (!ChkSelectDivision->isChecked() && mblnSkipDivisionSelectAll)
+    if (m_divisions->boxFollowsATick())
         return;
     if (mblnSelectAllDivisions)
         return; // the pass itself unticked the box
-    mblnSkipDivisionSelectAll = false;
+    m_divisions->forgetTickTakenAway();
     if (Lstdivision->count() == 0) {
         const QSignalBlocker blocker(ChkSelectDivision);
         ChkSelectDivision->setChecked(false);
@@ -535,7 +535,7 @@ void frmclassdivisionsubjectavg::cmdCancel_Click()
     Optsubjectdisplayno->setChecked(true);
     Optsubjectdisplayyes->setChecked(false);
     m_divisions->resetReference();
-    mblnSkipDivisionSelectAll = false;
+    m_divisions->forgetTickTakenAway();
     mblnSkipSubjectSelectAll = false;
     cboClass->setEnabled(false);
     gridToOneColumn();

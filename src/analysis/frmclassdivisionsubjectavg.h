@@ -69,7 +69,6 @@ private:
     QListWidget *Lstdivision = nullptr;
     QCheckBox *ChkSelectDivision = nullptr;
 
-    bool mblnSkipDivisionSelectAll = false;
     bool mblnSelectAllDivisions = false;
     // The class's divisions with what each lacks for the averages, their
     // ticks and the division the others are compared with.

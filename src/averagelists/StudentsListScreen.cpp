@@ -554,10 +554,7 @@ void StudentsListScreen::ClearSubjectSelection()
 
 void StudentsListScreen::Lstdivision_ItemCheck(int index)
 {
-    if (Lstdivision->count() > 0 && !isTicked(Lstdivision->item(index))) {
-        mblnDivisionItemUnchecked = true;
-        chkSelectAllDivision->setChecked(false);
-    }
+    m_divisions->tickTakenAway(Lstdivision->item(index));
 }
 
 void StudentsListScreen::Lstdivision_Click()
@@ -636,9 +633,9 @@ void StudentsListScreen::chkSelectAllDivision_Click()
     Lstdivision->setCurrentRow(0);
 
     const bool ticked = chkSelectAllDivision->isChecked();
-    if (!ticked && mblnDivisionItemUnchecked)
+    if (m_divisions->boxFollowsATick())
         return;
-    mblnDivisionItemUnchecked = false;
+    m_divisions->forgetTickTakenAway();
 
     if (ticked) {
         mblnSelectAllDivisionClicked = true;
@@ -1257,7 +1254,7 @@ void StudentsListScreen::cmdCancel_Click()
     Optsubjectdisplayno->setChecked(true);
     cboClass->setEnabled(false);
     cmdExport->setEnabled(false);
-    mblnDivisionItemUnchecked = false;
+    m_divisions->forgetTickTakenAway();
     mblnSubjectItemUnchecked = false;
     m_divisions->resetReference();
     optAll->setChecked(true);

@@ -196,7 +196,6 @@ private:
     bool mblnCleared = false;
     bool mblnSelectAllDivisionFocus = false;
     bool mblnSelectAllDivisionClicked = false;
-    bool mblnDivisionItemUnchecked = false;
     bool mblnSubjectItemUnchecked = false;
     // The class's divisions with what each lacks for the list, their ticks
     // and the division the others are compared with.

@@ -185,6 +185,20 @@ void TickedDivisionList::untick(const QList<int> &divisions)
     showMarkers();
 }
 
+void TickedDivisionList::tickTakenAway(const QListWidgetItem *item)
+{
+    if (m_list->count() == 0 || !item || item->checkState() == Qt::Checked)
+        return;
+    m_untickedByATick = true;
+    if (m_selectAll)
+        m_selectAll->setChecked(false);
+}
+
+bool TickedDivisionList::boxFollowsATick() const
+{
+    return m_selectAll && !m_selectAll->isChecked() && m_untickedByATick;
+}
+
 std::optional<int> TickedDivisionList::takeReference()
 {
     if (!m_reference) {

@@ -97,6 +97,16 @@ public:
     QString markedText(int division) const;
     void untick(const QList<int> &divisions);
 
+    // ---- The Select All box
+    // A division's tick taken away unticks the box; that untick of the box
+    // is no clerk's untick of every division.
+    void tickTakenAway(const QListWidgetItem *item);
+    // Whether the box, unticked now, was unticked by a tick taken away: its
+    // handler then leaves the other ticks alone.
+    bool boxFollowsATick() const;
+    // Any other change of the box, or a new start.
+    void forgetTickTakenAway() { m_untickedByATick = false; }
+
     // ---- The reference division
     // The ticked division the others are compared with: the first ticked
     // since none was, kept while it is ticked, then the first still ticked.
@@ -134,6 +144,7 @@ private:
     };
     QList<Division> m_divisions;
     std::optional<int> m_reference;
+    bool m_untickedByATick = false;
 };
 
 } // namespace classes

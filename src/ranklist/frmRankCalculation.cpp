@@ -664,8 +664,7 @@ void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
     if (Lstdivision->count() == 0)
         return;
     if (item->checkState() != Qt::Checked) {
-        mblnSkipDivisionSelectAll = true;
-        chkSelectAll->setChecked(false);
+        m_divisions->tickTakenAway(item);
         return;
     }
     // A division that lacks what a rank list needs, under the subjects
@@ -688,9 +687,9 @@ void frmRankCalculation::Lstdivision_Click()
 
 void frmRankCalculation::chkSelectAll_Click()
 {
-    if (!chkSelectAll->isChecked() && mblnSkipDivisionSelectAll)
+    if (m_divisions->boxFollowsATick())
         return;
-    mblnSkipDivisionSelectAll = false;
+    m_divisions->forgetTickTakenAway();
     m_divisions->resetReference();
     if (!chkSelectAll->isChecked()) {
         for (int i = 0; i < Lstdivision->count(); ++i)

@@ -165,7 +165,6 @@ private:
     QLabel *Label4 = nullptr;
 
     bool mblnResultTable = false; // a computed list is held (m_rows)
-    bool mblnSkipDivisionSelectAll = false;
     // The class's divisions with what each lacks for a rank list, their
     // ticks and the division the others are compared with.
     std::unique_ptr<classes::TickedDivisionList> m_divisions;

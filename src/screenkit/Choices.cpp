@@ -16,7 +16,8 @@ void followChoice(QComboBox *box, QObject *context, std::function<void()> handle
     auto changed = std::make_shared<bool>(false);
     QObject::connect(box, &QComboBox::currentIndexChanged, context, [box, changed, handler] {
         *changed = true;
-        QMetaObject::invokeMethod(box, [changed] { *changed = false; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            box, [changed] { *changed = false; }, Qt::QueuedConnection);
         handler();
     });
     QObject::connect(box, &QComboBox::activated, context, [changed, handler] {

@@ -1378,8 +1378,11 @@ void tst_analysis::choosingTheClassAgainReadsAgain()
         return listedChoices(m_ui.child<QComboBox>(filled));
     };
     auto *box = m_ui.child<QComboBox>("cboClass");
-    QCOMPARE(otherWorkstationWrites(*m_folder,
-                 { "ALTER TABLE ClassDivisionDetails RENAME TO ClassDivisionDetailsGone" }),
+    // One connection throughout: on a server, none opens on a school that
+    // lacks a table.
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(other.run({ "ALTER TABLE ClassDivisionDetails RENAME TO ClassDivisionDetailsGone" }),
         QString());
     QVERIFY(clickItemOfList(box, "VIII"));
     QVERIFY(!texts().isEmpty());
@@ -1387,8 +1390,7 @@ void tst_analysis::choosingTheClassAgainReadsAgain()
         QCOMPARE(message.icon, platform::MsgIcon::Critical);
     QCOMPARE(divisions(), QStringList());
 
-    QCOMPARE(otherWorkstationWrites(*m_folder,
-                 { "ALTER TABLE ClassDivisionDetailsGone RENAME TO ClassDivisionDetails" }),
+    QCOMPARE(other.run({ "ALTER TABLE ClassDivisionDetailsGone RENAME TO ClassDivisionDetails" }),
         QString());
     clearMessages();
     QVERIFY(clickItemOfList(box, "VIII"));

@@ -1030,16 +1030,18 @@ void tst_averagelists::choosingTheClassAgainReadsAgain()
     QVERIFY(openList(form));
     m_ui.pick("Cboexamname", "Term 1");
     auto *box = m_ui.child<QComboBox>("cboClass");
-    QCOMPARE(otherWorkstationWrites(*m_folder,
-                 { "ALTER TABLE ClassSubjectTeacher RENAME TO ClassSubjectTeacherGone" }),
+    // One connection throughout: on a server, none opens on a school that
+    // lacks a table.
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(other.run({ "ALTER TABLE ClassSubjectTeacher RENAME TO ClassSubjectTeacherGone" }),
         QString());
     QVERIFY(clickItemOfList(box, "X"));
     QCOMPARE(texts().size(), 1);
     QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(items("Lstdivision"), QStringList());
 
-    QCOMPARE(otherWorkstationWrites(*m_folder,
-                 { "ALTER TABLE ClassSubjectTeacherGone RENAME TO ClassSubjectTeacher" }),
+    QCOMPARE(other.run({ "ALTER TABLE ClassSubjectTeacherGone RENAME TO ClassSubjectTeacher" }),
         QString());
     clearMessages();
     QVERIFY(clickItemOfList(box, "X"));

@@ -534,15 +534,17 @@ void tst_rankdivisions::choosingTheClassAgainReadsAgain()
     setUpClass(1, "X", 2);
     QVERIFY(open("frmRankCalculation"));
     chooseFromList("Cboexamname", "Terminal");
-    QCOMPARE(
-        otherWorkstationWrites({ "ALTER TABLE MarkMaster RENAME TO MarkMasterGone" }), QString());
+    // One connection throughout: on a server, none opens on a school that
+    // lacks a table.
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(other.run({ "ALTER TABLE MarkMaster RENAME TO MarkMasterGone" }), QString());
     chooseFromList("cboClass", "X");
     QCOMPARE(texts().size(), 1);
     QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
     QCOMPARE(divisionTexts(), QStringList());
 
-    QCOMPARE(
-        otherWorkstationWrites({ "ALTER TABLE MarkMasterGone RENAME TO MarkMaster" }), QString());
+    QCOMPARE(other.run({ "ALTER TABLE MarkMasterGone RENAME TO MarkMaster" }), QString());
     clearMessages();
     chooseFromList("cboClass", "X");
     QCOMPARE(texts(), QStringList());
