@@ -644,12 +644,14 @@ void StudentsListScreen::chkSelectAllDivision_Click()
         for (int row = 0; row < Lstdivision->count(); ++row) {
             QListWidgetItem *item = Lstdivision->item(row);
             const classes::Lacking lacking = m_divisions->lackingOf(item);
+            // Named with the marker of what it lacks, though it was ticked.
+            const QString named = m_divisions->markedText(m_divisions->codeOf(item));
             if (lacking == classes::Lacking::Students) {
                 setTick(Lstdivision, row, false);
-                noStudents << item->text();
+                noStudents << named;
             } else if (lacking == classes::Lacking::Subjects) {
                 setTick(Lstdivision, row, false);
-                noAllotment << item->text();
+                noAllotment << named;
             } else {
                 setTick(Lstdivision, row, true);
             }
