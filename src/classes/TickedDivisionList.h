@@ -42,7 +42,8 @@ public:
         // it all.
         std::function<QString(Lacking)> marker;
         Words words = Words::OfTheTick;
-        // The Select All box is offered only while no division is marked.
+        // The Select All box is offered only while no division lacks
+        // anything under the subjects listed.
         bool selectAllWithoutMarkers = false;
         // Sets a tick as the screen's own ticks are set, so that its
         // handlers follow as they follow any tick of the program's.
@@ -50,8 +51,6 @@ public:
     };
 
     TickedDivisionList(QListWidget *list, QCheckBox *selectAll, Settings settings);
-
-    QListWidget *widget() const { return m_list; }
 
     // ---- The class's divisions
     // Lists the class's divisions (code, name, in the order given), each
