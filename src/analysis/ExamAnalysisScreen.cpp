@@ -4,6 +4,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ChoiceWords.h"
+#include "screenkit/Choices.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 
@@ -52,7 +53,7 @@ ExamAnalysisScreen::ExamAnalysisScreen(const QString &formName, const QString &c
         Lstexamnames_Click();
     });
     connect(chkSelectExamName, &QCheckBox::toggled, this, [this] { chkSelectExamName_Click(); });
-    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { cboClass_Click(); });
+    screenkit::followChoice(cboClass, this, [this] { cboClass_Click(); });
     connect(cboDivision, &QComboBox::currentIndexChanged, this, [this] { cboDivision_Click(); });
     if (cbostudent)
         connect(cbostudent, &QComboBox::currentIndexChanged, this, [this] { cbostudent_Click(); });

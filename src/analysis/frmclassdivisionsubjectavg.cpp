@@ -4,6 +4,7 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ChoiceWords.h"
+#include "screenkit/Choices.h"
 #include "screenkit/Lists.h"
 #include "screenkit/ScreenProcedures.h"
 #include "screenkit/SqlMessages.h"
@@ -26,11 +27,6 @@
 namespace analysis {
 
 namespace {
-
-bool hasMarker(const QListWidgetItem *item)
-{
-    return !item->text().startsWith(QStringLiteral("  "));
-}
 
 // The marker of a division that lacks what the averages need, by what it
 // lacks; two blanks for a division that has it all.
@@ -62,6 +58,22 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
     Lstdivision = makeCheckList(QStringLiteral("Lstdivision"), Frame1);
     Lstdivision->setMinimumWidth(150);
     ChkSelectDivision = makeSelectAll(QStringLiteral("ChkSelectDivision"));
+    classes::TickedDivisionList::Settings divisions;
+    divisions.needs = classes::SubjectAverageNeeds;
+    divisions.marker = markerOf;
+    divisions.words = classes::TickedDivisionList::Words::NamingDivisions;
+    divisions.selectAllWithoutMarkers = true;
+    // A tick the list takes away runs the rules of a tick taken away by
+    // hand, the division list's click rules aside.
+    divisions.setTick = [this](QListWidgetItem *item, bool ticked) {
+        {
+            const QSignalBlocker blocker(Lstdivision);
+            setTicked(item, ticked);
+        }
+        m_divisions->tickTakenAway(item);
+    };
+    m_divisions = std::make_unique<classes::TickedDivisionList>(
+        Lstdivision, ChkSelectDivision, std::move(divisions));
 
     QWidget *choiceBox = choiceColumn({ { QStringLiteral("Exam Name :"), Cboexamname },
         { QStringLiteral("Class  :"), cboClass } });
@@ -82,12 +94,18 @@ frmclassdivisionsubjectavg::frmclassdivisionsubjectavg(QWidget *parent)
                                "All Students.") } }));
 
     connect(Cboexamname, &QComboBox::currentIndexChanged, this, [this] { Cboexamname_Click(); });
-    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { cboClass_Click(); });
+    screenkit::followChoice(cboClass, this, [this] { cboClass_Click(); });
     connect(Lstdivision, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        itemUntickedByHand(ChkSelectDivision, Lstdivision, item, mblnSkipDivisionSelectAll);
+        m_divisions->tickTakenAway(item);
         Lstdivision_Click(item);
     });
     connect(ChkSelectDivision, &QCheckBox::toggled, this, [this] { ChkSelectDivision_Click(); });
+    // The markers say what each division lacks under the subjects listed,
+    // made again as soon as the options list others (either option, or
+    // neither, may be chosen).
+    for (QRadioButton *option : { Optsubjectdisplayno, Optsubjectdisplayyes })
+        connect(
+            option, &QRadioButton::toggled, this, [this] { m_divisions->remark(subjectOption()); });
 
     // Form_Load
     screenkit::CenterForm(this);
@@ -143,30 +161,11 @@ void frmclassdivisionsubjectavg::cboClass_Click()
     }
     untickBox(chkSelectSubjects);
     ChkSelectDivision->setEnabled(true);
-    // A new class starts without a reference division.
-    m_reference.reset();
-    {
-        const QSignalBlocker blocker(Lstdivision);
-        Lstdivision->clear();
-    }
-    // What each division has of what the averages need, read at once; a
-    // division whose state could not be read is never offered.
-    const QList<QPair<int, QString>> choices = DivisionChoices(classCode(), true);
-    QList<int> codes;
-    for (const auto &choice : choices)
-        codes << choice.first;
-    const classes::ListNeeds needs = classes::SubjectAverageNeeds(subjectOption());
-    classes::DivisionStates states;
-    const common::DbResult read = classes::ReadDivisionStates(
-        common::gintAcademicYearCode, examCode(), classCode(), codes, needs, &states);
-    if (!read)
-        screenkit::showReadFailure(read);
-    for (const auto &choice : read ? choices : QList<QPair<int, QString>>()) {
-        const QString marker = markerOf(classes::LackingOf(states.value(choice.first), needs));
-        if (marker != markerOf(classes::Lacking::Nothing))
-            ChkSelectDivision->setEnabled(false);
-        addCheckItem(Lstdivision, marker + choice.second, choice.first);
-    }
+    // A new class starts without a reference division. What each division
+    // has of what the averages need is read at once; a division whose state
+    // could not be read is never offered.
+    m_divisions->load(common::gintAcademicYearCode, examCode(), classCode(),
+        DivisionChoices(classCode(), true), subjectOption());
     mvarMismatchDivisions.clear();
     untickBox(ChkSelectDivision);
 }
@@ -184,8 +183,7 @@ void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
     if (ChkSelectDivision->isChecked() || mblnSelectAllDivisions)
         return;
     // A tick taken away: the next tick is compared with one still ticked.
-    if (m_reference)
-        m_reference = classes::KeptReference(m_reference, tickedCodes(Lstdivision));
+    m_divisions->keepReference();
     {
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();
@@ -197,16 +195,12 @@ void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
         reloadSubjectsUnderOption();
         return;
     }
-    if (hasMarker(item)) {
-        // Refused silently: the tick goes, and the subjects of the divisions
-        // still ticked come back.
-        {
-            const QSignalBlocker blocker(Lstdivision);
-            setTicked(item, false);
-        }
+    if (m_divisions->refuseTick(item)) {
+        // Refused, saying what the division lacks: the tick goes, and the
+        // subjects of the divisions still ticked come back.
         untickBox(chkSelectSubjects);
         if (tickedCount(Lstdivision) == 0)
-            m_reference.reset();
+            m_divisions->resetReference();
         else
             reloadSubjectsUnderOption();
         return;
@@ -218,11 +212,11 @@ void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
 
 void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
 {
-    if (!ChkSelectDivision->isChecked() && mblnSkipDivisionSelectAll)
+    if (m_divisions->boxFollowsATick())
         return;
     if (mblnSelectAllDivisions)
         return; // the pass itself unticked the box
-    mblnSkipDivisionSelectAll = false;
+    m_divisions->forgetTickTakenAway();
     if (Lstdivision->count() == 0) {
         const QSignalBlocker blocker(ChkSelectDivision);
         ChkSelectDivision->setChecked(false);
@@ -234,8 +228,9 @@ void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
         for (int i = 0; i < Lstdivision->count(); ++i)
             setTicked(Lstdivision->item(i), false);
     } else {
-        for (int i = 0; i < Lstdivision->count(); ++i)
-            setTicked(Lstdivision->item(i), true);
+        // The box is offered only while no division is marked: every
+        // division is ticked.
+        m_divisions->tickAllThatLackNothing();
         mvarMismatchDivisions = CheckMaximumMarks(itemCode(Lstdivision->item(0)));
         bool unticked = false;
         for (int i = 0; i < Lstdivision->count(); ++i) {
@@ -249,23 +244,21 @@ void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
             ChkSelectDivision->setChecked(false);
     }
     mblnSelectAllDivisions = false;
-    if (m_reference)
-        m_reference = classes::KeptReference(m_reference, tickedCodes(Lstdivision));
+    m_divisions->keepReference();
     Optsubjectdisplayno_Click();
 }
 
 QList<int> frmclassdivisionsubjectavg::CheckSubjectsTakenForRank()
 {
     const QList<int> ticked = tickedCodes(Lstdivision);
-    if (!m_reference && !ticked.isEmpty())
-        m_reference = ticked.first();
-    if (!m_reference)
+    const std::optional<int> reference = m_divisions->takeReference();
+    if (!reference)
         return {};
     // Every ticked division is compared, by the whole of the allotment the
     // grid lists: the same subjects with the same maxima and rank flags.
     common::DbResult failure;
     const std::optional<classes::TickCheck> check = classes::CheckTickedDivisions(
-        common::gintAcademicYearCode, classCode(), *m_reference, ticked, subjectOption(), &failure);
+        common::gintAcademicYearCode, classCode(), *reference, ticked, subjectOption(), &failure);
     if (!check) {
         screenkit::showReadFailure(failure);
         return {};
@@ -308,52 +301,27 @@ void frmclassdivisionsubjectavg::tellDiffering(const QStringList &names)
 
 bool frmclassdivisionsubjectavg::refuseTickedDivisions(const classes::TickedDivisions &read)
 {
-    const QList<int> ticked = tickedCodes(Lstdivision);
-    const classes::ListNeeds needs = classes::SubjectAverageNeeds(subjectOption());
-    const auto untick = [this](QListWidgetItem *item) {
-        {
-            const QSignalBlocker blocker(Lstdivision);
-            setTicked(item, false);
-        }
-        itemUntickedByHand(ChkSelectDivision, Lstdivision, item, mblnSkipDivisionSelectAll);
-    };
     // A division that lacks what the averages need is marked as a new
     // choice of the class would mark it now, and its tick goes; each lack
     // is said once, naming the divisions.
-    const QList<classes::LackingDivision> lacking
-        = classes::LackingDivisions(ticked, read.states, needs);
-    QMap<classes::Lacking, QStringList> named;
-    for (const classes::LackingDivision &division : lacking)
-        for (QListWidgetItem *item : tickedItems(Lstdivision))
-            if (itemCode(item) == division.division) {
-                {
-                    const QSignalBlocker blocker(Lstdivision);
-                    item->setText(markerOf(division.lacking) + item->text().mid(2));
-                }
-                untick(item);
-                named[division.lacking] << item->text();
-            }
-    if (!lacking.isEmpty())
-        ChkSelectDivision->setEnabled(false);
-    for (auto it = named.cbegin(); it != named.cend(); ++it)
-        platform::MsgBox(classes::LackingInDivisionsText(it.key(), it.value()));
+    const bool lacking = m_divisions->refuseLacking(read.states);
 
     // Those still ticked are compared again, with the reference still
     // ticked; those that differ go, named in Select All's words.
     const QList<int> still = tickedCodes(Lstdivision);
-    m_reference = classes::KeptReference(m_reference, still);
+    const std::optional<int> reference = m_divisions->settleReference();
     QStringList differing;
-    if (m_reference) {
+    if (reference) {
         const QList<int> others
-            = classes::CompareSubjects(*m_reference, still, read.allotments).toUntick(still);
+            = classes::CompareSubjects(*reference, still, read.allotments).toUntick(still);
         for (QListWidgetItem *item : tickedItems(Lstdivision))
             if (others.contains(itemCode(item))) {
-                untick(item);
                 differing << item->text().mid(2);
+                m_divisions->untick({ itemCode(item) });
             }
     }
     tellDiffering(differing);
-    return !lacking.isEmpty() || !differing.isEmpty();
+    return lacking || !differing.isEmpty();
 }
 
 void frmclassdivisionsubjectavg::LoadSubjects()
@@ -473,7 +441,7 @@ void frmclassdivisionsubjectavg::cmdView_Click()
         if (tickedCount(Lstdivision) > 0) {
             reloadSubjectsUnderOption();
         } else {
-            m_reference.reset();
+            m_divisions->resetReference();
             const QSignalBlocker blocker(Lstsubjects);
             Lstsubjects->clear();
         }
@@ -566,8 +534,8 @@ void frmclassdivisionsubjectavg::cmdCancel_Click()
     untickBox(chkSelectSubjects);
     Optsubjectdisplayno->setChecked(true);
     Optsubjectdisplayyes->setChecked(false);
-    m_reference.reset();
-    mblnSkipDivisionSelectAll = false;
+    m_divisions->resetReference();
+    m_divisions->forgetTickTakenAway();
     mblnSkipSubjectSelectAll = false;
     cboClass->setEnabled(false);
     gridToOneColumn();

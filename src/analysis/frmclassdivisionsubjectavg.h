@@ -1,10 +1,11 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 
 #include "analysis/AnalysisScreen.h"
 #include "analysis/SubjectAverageQueries.h"
 #include "classes/DivisionReadinessRules.h"
+#include "classes/TickedDivisionList.h"
 
 namespace analysis {
 
@@ -38,7 +39,7 @@ public:
     // once. Whether any went.
     bool refuseTickedDivisions(const classes::TickedDivisions &read);
 
-    int referenceDivision() const { return m_reference.value_or(-1); }
+    int referenceDivision() const { return m_divisions->reference().value_or(-1); }
 
 protected:
     QString markedSubjectRefusal(const QString &) const override { return QString(); }
@@ -68,10 +69,10 @@ private:
     QListWidget *Lstdivision = nullptr;
     QCheckBox *ChkSelectDivision = nullptr;
 
-    bool mblnSkipDivisionSelectAll = false;
     bool mblnSelectAllDivisions = false;
-    // The ticked division the others are compared with (KeptReference).
-    std::optional<int> m_reference;
+    // The class's divisions with what each lacks for the averages, their
+    // ticks and the division the others are compared with.
+    std::unique_ptr<classes::TickedDivisionList> m_divisions;
     QList<int> mvarMismatchDivisions;
 };
 

@@ -4,6 +4,7 @@
 #include "common/Sql.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "screenkit/Choices.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
 
@@ -64,7 +65,7 @@ frmstudentyearlyexamavg::frmstudentyearlyexamavg(QWidget *parent)
     setTabOrder(cmdExport, cmdCancel);
     setTabOrder(cmdCancel, cmdExit);
 
-    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { cboClass_Click(); });
+    screenkit::followChoice(cboClass, this, [this] { cboClass_Click(); });
     connect(cboDivision, &QComboBox::currentIndexChanged, this, [this] { cboDivision_Click(); });
     connect(cbostudent, &QComboBox::currentIndexChanged, this, [this] { cbostudent_Click(); });
     connect(Cboexamname, &QComboBox::currentIndexChanged, this, [this] { Cboexamname_Click(); });

@@ -11,6 +11,7 @@
 #include "platform/MessageService.h"
 #include "screenkit/CheckLists.h"
 #include "screenkit/ChoiceWords.h"
+#include "screenkit/Choices.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/GridHelpers.h"
 #include "screenkit/Lists.h"
@@ -157,6 +158,15 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     buildSummaryFrame(root);
     buildButtons(root);
     setTabOrders();
+    classes::TickedDivisionList::Settings divisions;
+    divisions.needs = classes::ClassAverageListNeeds;
+    divisions.marker = markerOf;
+    divisions.words = classes::TickedDivisionList::Words::NamingDivisions;
+    divisions.setTick = [this](QListWidgetItem *item, bool ticked) {
+        setTick(Lstdivision, Lstdivision->row(item), ticked);
+    };
+    m_divisions = std::make_unique<classes::TickedDivisionList>(
+        Lstdivision, chkSelectAllDivision, std::move(divisions));
     showStartState();
     connectHandlers();
 
@@ -386,7 +396,7 @@ void StudentsListScreen::connectHandlers()
 {
     connect(
         Cboexamname, &QComboBox::currentIndexChanged, this, &StudentsListScreen::Cboexamname_Click);
-    connect(cboClass, &QComboBox::currentIndexChanged, this, &StudentsListScreen::cboClass_Click);
+    screenkit::followChoice(cboClass, this, [this] { cboClass_Click(); });
     connect(cboReportType, &QComboBox::currentIndexChanged, this,
         &StudentsListScreen::cboReportType_Click);
     for (QListWidget *list : { Lstdivision, Lstsubjects }) {
@@ -405,6 +415,13 @@ void StudentsListScreen::connectHandlers()
                 (this->*handler)();
         });
     };
+    // The markers say what each division lacks under the subjects shown,
+    // made again before the subjects follow the option.
+    for (QRadioButton *option : { Optsubjectdisplayno, Optsubjectdisplayyes })
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                m_divisions->remark(display());
+        });
     onSelected(Optsubjectdisplayno, &StudentsListScreen::Optsubjectdisplayno_Click);
     onSelected(Optsubjectdisplayyes, &StudentsListScreen::Optsubjectdisplayyes_Click);
     onSelected(optAll, &StudentsListScreen::optAll_Click);
@@ -483,36 +500,15 @@ void StudentsListScreen::LoadDivisionList()
 {
     const int classCode = screenkit::boundCode(cboClass);
     QSqlQuery query = classes::DivisionList(classCode, classes::DivisionOrder::Name);
-    const QSignalBlocker blocker(Lstdivision);
-    Lstdivision->clear();
+    m_divisions->clear();
     QList<QPair<int, QString>> divisions;
-    if (!screenkit::readRowsOrTell(query, [&] {
-            divisions.append({ query.value(0).toInt(), query.value(1).toString() });
-        })) {
-        sizeMismatchDivisions();
-        return;
-    }
-    // What each division has of what the list needs, read at once; a
+    // What each division has of what the list needs is read at once; a
     // division whose state could not be read is never offered.
-    QList<int> codes;
-    for (const auto &division : std::as_const(divisions))
-        codes << division.first;
-    classes::DivisionStates states;
-    const common::DbResult read = classes::ReadDivisionStates(common::gintAcademicYearCode,
-        screenkit::boundCode(Cboexamname), classCode, codes, needs(), &states);
-    if (!read) {
-        screenkit::showReadFailure(read);
-        sizeMismatchDivisions();
-        return;
-    }
-    for (const auto &[division, name] : std::as_const(divisions)) {
-        auto *item = new QListWidgetItem(
-            markerOf(classes::LackingOf(states.value(division), needs())) + name);
-        item->setData(Qt::UserRole, division);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        Lstdivision->addItem(item);
-    }
+    if (screenkit::readRowsOrTell(query, [&] {
+            divisions.append({ query.value(0).toInt(), query.value(1).toString() });
+        }))
+        m_divisions->load(common::gintAcademicYearCode, screenkit::boundCode(Cboexamname),
+            classCode, divisions, display());
     sizeMismatchDivisions();
 }
 
@@ -534,11 +530,7 @@ void StudentsListScreen::cboClass_Click()
 {
     ClearSubjectSelection();
     resetResults();
-    {
-        const QSignalBlocker blocker(Lstdivision);
-        Lstdivision->clear();
-    }
-    m_base.reset();
+    m_divisions->clear();
     mblnRecordsFound = false;
     mblnSelectAllDivisionFocus = false;
     if (!cboClass->currentText().trimmed().isEmpty())
@@ -562,10 +554,7 @@ void StudentsListScreen::ClearSubjectSelection()
 
 void StudentsListScreen::Lstdivision_ItemCheck(int index)
 {
-    if (Lstdivision->count() > 0 && !isTicked(Lstdivision->item(index))) {
-        mblnDivisionItemUnchecked = true;
-        chkSelectAllDivision->setChecked(false);
-    }
+    m_divisions->tickTakenAway(Lstdivision->item(index));
 }
 
 void StudentsListScreen::Lstdivision_Click()
@@ -573,8 +562,7 @@ void StudentsListScreen::Lstdivision_Click()
     if (mblnCleared || chkSelectAllDivision->isChecked() || mblnSelectAllDivisionFocus)
         return;
     // A tick taken away: the next tick is compared with one still ticked.
-    if (m_base)
-        m_base = classes::KeptReference(m_base, tickedCodes(Lstdivision));
+    m_divisions->keepReference();
     {
         const QSignalBlocker blocker(Lstsubjects);
         Lstsubjects->clear();
@@ -590,11 +578,9 @@ void StudentsListScreen::Lstdivision_Click()
         reloadSubjects();
         return;
     }
-    // A division without students or allotment never stays ticked; the
-    // subjects follow the divisions that are still ticked.
-    if (current->text().startsWith(QLatin1String(kNoAllotmentMarker))
-        || current->text().startsWith(QLatin1String(kNoStudentsMarker))) {
-        setTick(Lstdivision, Lstdivision->row(current), false);
+    // A division without students or allotment never stays ticked, and the
+    // clerk is told why; the subjects follow the divisions still ticked.
+    if (m_divisions->refuseTick(current)) {
         reloadSubjects();
         return;
     }
@@ -647,22 +633,25 @@ void StudentsListScreen::chkSelectAllDivision_Click()
     Lstdivision->setCurrentRow(0);
 
     const bool ticked = chkSelectAllDivision->isChecked();
-    if (!ticked && mblnDivisionItemUnchecked)
+    if (m_divisions->boxFollowsATick())
         return;
-    mblnDivisionItemUnchecked = false;
+    m_divisions->forgetTickTakenAway();
 
     if (ticked) {
         mblnSelectAllDivisionClicked = true;
         QStringList noStudents;
         QStringList noAllotment;
         for (int row = 0; row < Lstdivision->count(); ++row) {
-            const QString text = Lstdivision->item(row)->text();
-            if (text.startsWith(QLatin1String(kNoStudentsMarker))) {
+            QListWidgetItem *item = Lstdivision->item(row);
+            const classes::Lacking lacking = m_divisions->lackingOf(item);
+            // Named with the marker of what it lacks, though it was ticked.
+            const QString named = m_divisions->markedText(m_divisions->codeOf(item));
+            if (lacking == classes::Lacking::Students) {
                 setTick(Lstdivision, row, false);
-                noStudents << text;
-            } else if (text.startsWith(QLatin1String(kNoAllotmentMarker))) {
+                noStudents << named;
+            } else if (lacking == classes::Lacking::Subjects) {
                 setTick(Lstdivision, row, false);
-                noAllotment << text;
+                noAllotment << named;
             } else {
                 setTick(Lstdivision, row, true);
             }
@@ -682,9 +671,7 @@ void StudentsListScreen::chkSelectAllDivision_Click()
         CheckMaximumMarks(referenceDivision());
 
         for (int row = 0; row < Lstdivision->count(); ++row) {
-            const QString text = Lstdivision->item(row)->text();
-            if (text.startsWith(QLatin1String(kNoStudentsMarker))
-                || text.startsWith(QLatin1String(kNoAllotmentMarker))) {
+            if (m_divisions->lackingOf(Lstdivision->item(row)) != classes::Lacking::Nothing) {
                 setTick(Lstdivision, row, false);
             } else if (mismatchHolds(Lstdivision->item(row)->data(Qt::UserRole).toInt())) {
                 chkSelectAllDivision->setChecked(false);
@@ -700,8 +687,7 @@ void StudentsListScreen::chkSelectAllDivision_Click()
     // The pass may have unticked the division the others were compared
     // with (one ticked by hand before, that differs): they are compared with
     // one still ticked, as after a tick taken away by hand.
-    if (m_base)
-        m_base = classes::KeptReference(m_base, tickedCodes(Lstdivision));
+    m_divisions->keepReference();
     Optsubjectdisplayno_Click();
 }
 
@@ -754,14 +740,13 @@ bool StudentsListScreen::CheckSubjectsTakenForRank()
     // Every ticked division is compared with the base, and each that
     // differs is unticked, with the message once.
     const QList<int> ticked = tickedCodes(Lstdivision);
-    if (!m_base && !ticked.isEmpty())
-        m_base = ticked.first();
-    if (!m_base)
+    const std::optional<int> base = m_divisions->takeReference();
+    if (!base)
         return false;
     common::DbResult failure;
     const std::optional<classes::TickCheck> check
         = classes::CheckTickedDivisions(common::gintAcademicYearCode,
-            screenkit::boundCode(cboClass), *m_base, ticked, display(), &failure);
+            screenkit::boundCode(cboClass), *base, ticked, display(), &failure);
     if (!check) {
         screenkit::showReadFailure(failure);
         return false;
@@ -793,33 +778,14 @@ bool StudentsListScreen::refuseTickedDivisions(const classes::TickedDivisions &r
     // A division that lacks what the list needs is marked as a new choice
     // of the class would mark it now, and its tick goes; each lack is said
     // once, naming the divisions as Select All names them.
-    QHash<classes::Lacking, QStringList> named;
-    const QList<classes::LackingDivision> lacking
-        = classes::LackingDivisions(tickedCodes(Lstdivision), read.states, needs());
-    for (const classes::LackingDivision &division : lacking) {
-        for (int row = 0; row < Lstdivision->count(); ++row) {
-            QListWidgetItem *item = Lstdivision->item(row);
-            if (item->data(Qt::UserRole).toInt() != division.division)
-                continue;
-            {
-                const QSignalBlocker blocker(Lstdivision);
-                item->setText(markerOf(division.lacking) + item->text().mid(2));
-            }
-            setTick(Lstdivision, row, false);
-            named[division.lacking] << item->text();
-        }
-    }
-    for (classes::Lacking what : { classes::Lacking::Students, classes::Lacking::Subjects })
-        if (named.contains(what))
-            platform::MsgBox(classes::LackingInDivisionsText(what, named.value(what)),
-                platform::MsgButtons::OK, platform::MsgIcon::Information);
+    const bool lacking = m_divisions->refuseLacking(read.states);
 
     // Those still ticked are compared again, with the base still ticked.
     const QList<int> ticked = tickedCodes(Lstdivision);
-    m_base = classes::KeptReference(m_base, ticked);
-    const bool differing = m_base
-        && untickDiffering(classes::CompareSubjects(*m_base, ticked, read.allotments), ticked);
-    if (lacking.isEmpty() && !differing)
+    const std::optional<int> base = m_divisions->settleReference();
+    const bool differing
+        = base && untickDiffering(classes::CompareSubjects(*base, ticked, read.allotments), ticked);
+    if (!lacking && !differing)
         return false;
     followTickedDivisions();
     return true;
@@ -1309,9 +1275,9 @@ void StudentsListScreen::cmdCancel_Click()
     Optsubjectdisplayno->setChecked(true);
     cboClass->setEnabled(false);
     cmdExport->setEnabled(false);
-    mblnDivisionItemUnchecked = false;
+    m_divisions->forgetTickTakenAway();
     mblnSubjectItemUnchecked = false;
-    m_base.reset();
+    m_divisions->resetReference();
     optAll->setChecked(true);
     Cboexamname->setFocus();
     Frame2->show();
@@ -1425,7 +1391,7 @@ void StudentsListScreen::followTickedDivisions()
     // unticked those it refused.
     resetResults();
     if (!anyDivisionTicked()) {
-        m_base.reset();
+        m_divisions->resetReference();
         {
             const QSignalBlocker blocker(Lstsubjects);
             Lstsubjects->clear();

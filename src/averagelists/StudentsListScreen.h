@@ -2,10 +2,12 @@
 
 #include "analysis/SubjectAverageQueries.h"
 #include "averagelists/AverageListRules.h"
+#include "classes/TickedDivisionList.h"
 #include "screenkit/ChildForms.h"
 
 #include <QHash>
 
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -194,10 +196,10 @@ private:
     bool mblnCleared = false;
     bool mblnSelectAllDivisionFocus = false;
     bool mblnSelectAllDivisionClicked = false;
-    bool mblnDivisionItemUnchecked = false;
     bool mblnSubjectItemUnchecked = false;
-    // The ticked division the others are compared with (KeptReference).
-    std::optional<int> m_base;
+    // The class's divisions with what each lacks for the list, their ticks
+    // and the division the others are compared with.
+    std::unique_ptr<classes::TickedDivisionList> m_divisions;
     QList<std::optional<int>> mvarMismatchDivisions { std::nullopt };
     int mlngMismatchCount = 0;
     bool mblnRecordsFound = false;

@@ -9,6 +9,7 @@
 #include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
 #include "screenkit/CheckLists.h"
+#include "screenkit/Choices.h"
 #include "screenkit/ExcelExport.h"
 #include "screenkit/Lists.h"
 #include "screenkit/SqlMessages.h"
@@ -68,16 +69,6 @@ QString markerOf(classes::Lacking lacking)
         break;
     }
     return QStringLiteral("  ");
-}
-
-// What the marker of a division's text says it lacks.
-classes::Lacking lackingOf(const QString &text)
-{
-    for (classes::Lacking lacking : { classes::Lacking::Students, classes::Lacking::Subjects,
-             classes::Lacking::GradeBands, classes::Lacking::Marks })
-        if (text.startsWith(markerOf(lacking)))
-            return lacking;
-    return classes::Lacking::Nothing;
 }
 
 void info(const QString &text)
@@ -218,6 +209,14 @@ frmRankCalculation::frmRankCalculation(QWidget *parent)
     buildButtons(layout);
     buildHiddenPanels();
     buildSummaryPanel();
+    classes::TickedDivisionList::Settings divisions;
+    divisions.needs = classes::RankListNeeds;
+    divisions.marker = markerOf;
+    divisions.words = classes::TickedDivisionList::Words::OfTheTick;
+    divisions.selectAllWithoutMarkers = true;
+    divisions.setTick = [this](QListWidgetItem *item, bool ticked) { setTick(item, ticked); };
+    m_divisions = std::make_unique<classes::TickedDivisionList>(
+        Lstdivision, chkSelectAll, std::move(divisions));
     connectHandlers();
 
     setTabOrder(Cboexamname, cboClass);
@@ -455,7 +454,7 @@ void frmRankCalculation::connectHandlers()
         if (!m_quiet)
             Cboexamname_Click();
     });
-    connect(cboClass, &QComboBox::currentIndexChanged, this, [this] {
+    screenkit::followChoice(cboClass, this, [this] {
         if (!m_quiet)
             cboClass_Click();
     });
@@ -477,6 +476,11 @@ void frmRankCalculation::connectHandlers()
     connect(Optsubjectdisplayyes, &QRadioButton::toggled, this, [this](bool on) {
         if (on && !m_quiet)
             Optsubjectdisplayyes_Click();
+    });
+    // Back to the subjects taken for rank: the markers follow them.
+    connect(Optsubjectdisplayno, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            m_divisions->remark(ListedSubjectsOf(false));
     });
     connect(optRankOrder, &QRadioButton::clicked, this, &frmRankCalculation::optRankOrder_Click);
     connect(optGradeOrder, &QRadioButton::clicked, this, &frmRankCalculation::optGradeOrder_Click);
@@ -556,7 +560,7 @@ void frmRankCalculation::cmdCancel_Click()
     LoadExamName();
     LoadClassName();
     m_quiet = false;
-    m_reference.reset();
+    m_divisions->resetReference();
 
     emptyGrid(msgDetails);
     msgDetails->setColumnCount(4);
@@ -640,12 +644,9 @@ void frmRankCalculation::cboClass_Click()
     // A new class (or exam, which chooses the class anew) starts a new
     // comparison: a reference of the list before is a division code of
     // another class, or its bands those of another exam.
-    m_reference.reset();
+    m_divisions->clear();
 
     QSqlQuery query = classes::DivisionList(classCode(), classes::DivisionOrder::Code);
-    m_quiet = true;
-    Lstdivision->clear();
-    m_quiet = false;
     QList<QPair<int, QString>> divisions;
     if (!screenkit::readRowsOrTell(query, [&] {
             divisions.append({ query.value(0).toInt(), query.value(1).toString() });
@@ -654,30 +655,8 @@ void frmRankCalculation::cboClass_Click()
     // What each division has of what a rank list needs, read at once; part
     // of the class's divisions is never offered as the whole of them, nor a
     // division whose state could not be read as one that has it all.
-    QList<int> codes;
-    for (const auto &division : std::as_const(divisions))
-        codes << division.first;
-    const classes::ListNeeds needs = RankNeeds(Optsubjectdisplayyes->isChecked());
-    classes::DivisionStates states;
-    const common::DbResult read = classes::ReadDivisionStates(
-        common::gintAcademicYearCode, examCode(), classCode(), codes, needs, &states);
-    if (!read) {
-        screenkit::showReadFailure(read);
-        return;
-    }
-    bool anyMarked = false;
-    m_quiet = true;
-    for (const auto &[division, name] : std::as_const(divisions)) {
-        const QString marker = markerOf(classes::LackingOf(states.value(division), needs));
-        anyMarked = anyMarked || marker != markerOf(classes::Lacking::Nothing);
-        auto *item = new QListWidgetItem(marker + name, Lstdivision);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setData(Qt::UserRole, division);
-        item->setData(Qt::UserRole + 1, false);
-        item->setCheckState(Qt::Unchecked);
-    }
-    m_quiet = false;
-    chkSelectAll->setEnabled(!anyMarked);
+    m_divisions->load(common::gintAcademicYearCode, examCode(), classCode(), divisions,
+        ListedSubjectsOf(Optsubjectdisplayyes->isChecked()));
 }
 
 void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
@@ -685,16 +664,13 @@ void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
     if (Lstdivision->count() == 0)
         return;
     if (item->checkState() != Qt::Checked) {
-        mblnSkipDivisionSelectAll = true;
-        chkSelectAll->setChecked(false);
+        m_divisions->tickTakenAway(item);
         return;
     }
-    const classes::Lacking lacking = lackingOf(item->text());
-    if (lacking != classes::Lacking::Nothing) {
-        info(classes::LackingText(lacking));
-        setTick(item, false);
+    // A division that lacks what a rank list needs, under the subjects
+    // shown, is refused with what it lacks.
+    if (m_divisions->refuseTick(item))
         return;
-    }
     // Select All checks once for all the divisions it ticks.
     if (chkSelectAll->isChecked())
         return;
@@ -706,26 +682,21 @@ void frmRankCalculation::Lstdivision_Click()
 {
     cmdExport->setEnabled(false);
     // A tick taken away: the next tick is compared with one still ticked.
-    if (m_reference)
-        m_reference = classes::KeptReference(m_reference, screenkit::tickedCodes(Lstdivision));
+    m_divisions->keepReference();
 }
 
 void frmRankCalculation::chkSelectAll_Click()
 {
-    if (!chkSelectAll->isChecked() && mblnSkipDivisionSelectAll)
+    if (m_divisions->boxFollowsATick())
         return;
-    mblnSkipDivisionSelectAll = false;
-    m_reference.reset();
+    m_divisions->forgetTickTakenAway();
+    m_divisions->resetReference();
     if (!chkSelectAll->isChecked()) {
         for (int i = 0; i < Lstdivision->count(); ++i)
             setTick(Lstdivision->item(i), false);
         return;
     }
-    for (int i = 0; i < Lstdivision->count(); ++i) {
-        QListWidgetItem *item = Lstdivision->item(i);
-        if (item->text().startsWith(QLatin1Char(' ')))
-            setTick(item, true);
-    }
+    m_divisions->tickAllThatLackNothing();
     SetupsRead setups;
     checkTickedDivisions(&setups, AllSubjectsDifferText(), AllBandsDifferText());
     // Nothing could be ticked: the box does not stay ticked over an empty choice.
@@ -735,6 +706,8 @@ void frmRankCalculation::chkSelectAll_Click()
 
 void frmRankCalculation::Optsubjectdisplayyes_Click()
 {
+    // The markers say what each division lacks for the subjects now shown.
+    m_divisions->remark(ListedSubjectsOf(true));
     // The subjects not taken for rank are now shown and compared as well.
     SetupsRead setups;
     checkTickedDivisions(&setups, AllSubjectsDifferText(), AllBandsDifferText());
@@ -773,41 +746,9 @@ frmRankCalculation::TicksChecked frmRankCalculation::checkTickedDivisions(
     return { tickedItems().size() != before, subjects || bands };
 }
 
-bool frmRankCalculation::refuseLackingDivisions(const classes::DivisionStates &states)
-{
-    const QList<classes::LackingDivision> lacking = classes::LackingDivisions(
-        screenkit::tickedCodes(Lstdivision), states, RankNeeds(Optsubjectdisplayyes->isChecked()));
-    if (lacking.isEmpty())
-        return false;
-    QList<classes::Lacking> told;
-    for (const classes::LackingDivision &division : lacking) {
-        // Marked as a new choice of the class would mark it now, so that it
-        // is refused if ticked again, and unticked as a marked division's
-        // tick is.
-        for (QListWidgetItem *item : tickedItems()) {
-            if (item->data(Qt::UserRole).toInt() != division.division)
-                continue;
-            m_quiet = true;
-            item->setText(markerOf(division.lacking) + item->text().mid(2));
-            m_quiet = false;
-            setTick(item, false);
-        }
-        if (!told.contains(division.lacking))
-            told << division.lacking;
-    }
-    chkSelectAll->setEnabled(false);
-    // Each lack said once, in the order the tick tests them.
-    std::sort(told.begin(), told.end());
-    for (classes::Lacking what : std::as_const(told))
-        info(classes::LackingText(what));
-    return true;
-}
-
 void frmRankCalculation::untick(const QList<int> &divisions)
 {
-    for (QListWidgetItem *item : tickedItems())
-        if (divisions.contains(item->data(Qt::UserRole).toInt()))
-            setTick(item, false);
+    m_divisions->untick(divisions);
 }
 
 bool frmRankCalculation::CheckSubjectsTakenForRank(SetupsRead *read, bool *selectionMissing)
@@ -833,9 +774,7 @@ bool frmRankCalculation::CheckSubjectsTakenForRank(SetupsRead *read, bool *selec
     if (selectionMissing)
         *selectionMissing = false;
 
-    if (!m_reference)
-        m_reference = ticked.first()->data(Qt::UserRole).toInt();
-    const int reference = *m_reference;
+    const int reference = *m_divisions->takeReference();
     // Each division's rows read once, compared here: a tick costs the same
     // few statements whatever the divisions, subjects and bands.
     const DivisionSetups *setups = divisionSetups(read);
@@ -857,8 +796,7 @@ bool frmRankCalculation::CheckRankGradeSetup(SetupsRead *read)
     const QList<QListWidgetItem *> ticked = tickedItems();
     if (ticked.isEmpty())
         return false;
-    if (!m_reference)
-        m_reference = ticked.first()->data(Qt::UserRole).toInt();
+    const int reference = *m_divisions->takeReference();
     // A read that failed was told, and left the reference alone ticked.
     const DivisionSetups *setups = divisionSetups(read);
     if (!setups)
@@ -867,7 +805,7 @@ bool frmRankCalculation::CheckRankGradeSetup(SetupsRead *read)
     // grade the same without regard to letter case (the original engine
     // matched grades with LIKE).
     const QList<int> codes = screenkit::tickedCodes(Lstdivision);
-    const classes::TickCheck check = CompareBands(*m_reference, codes, *setups);
+    const classes::TickCheck check = CompareBands(reference, codes, *setups);
     untick(check.toUntick(codes));
     return !check.differing.isEmpty();
 }
@@ -913,7 +851,7 @@ void frmRankCalculation::cmdUpdate_Click()
     // list needs (another workstation allotted a subject, removed a mark or
     // placed a student since) is marked and unticked, and those that differ
     // are unticked, each with the tick's words; no list is made.
-    const bool lacking = refuseLackingDivisions(compared.setups.states);
+    const bool lacking = m_divisions->refuseLacking(compared.setups.states);
     if (lacking && tickedItems().isEmpty())
         return;
     SetupsRead setups;

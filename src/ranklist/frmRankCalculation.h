@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/TickedDivisionList.h"
 #include "ranklist/RankQueries.h"
 #include "ranklist/RankRules.h"
 #include "screenkit/ChildForms.h"
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -104,10 +106,6 @@ private:
     };
     TicksChecked checkTickedDivisions(
         SetupsRead *read, const QString &subjectsDiffer, const QString &bandsDiffer);
-    // Marks and unticks every ticked division that lacks what a rank list
-    // needs (`states`, as Proceed read them), each lack said once with the
-    // tick's words; whether any did.
-    bool refuseLackingDivisions(const classes::DivisionStates &states);
     bool CheckSubjectsTakenForRank(SetupsRead *read, bool *selectionMissing = nullptr);
     bool CheckRankGradeSetup(SetupsRead *read);
 
@@ -167,11 +165,9 @@ private:
     QLabel *Label4 = nullptr;
 
     bool mblnResultTable = false; // a computed list is held (m_rows)
-    bool mblnSkipDivisionSelectAll = false;
-    // The ticked division the others are compared with: the first ticked
-    // since none was, or, once its tick is taken away, the first still
-    // ticked (the ticked divisions agree with one another).
-    std::optional<int> m_reference;
+    // The class's divisions with what each lacks for a rank list, their
+    // ticks and the division the others are compared with.
+    std::unique_ptr<classes::TickedDivisionList> m_divisions;
 
     // The last computed list, kept in memory only: the selection it was
     // computed for, its subject columns, its rows and its distinct grades.

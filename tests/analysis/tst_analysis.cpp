@@ -9,6 +9,7 @@
 #include "classes/DivisionReadinessRules.h"
 #include "common/Database.h"
 #include "common/Rounding.h"
+#include "support/ComboPicks.h"
 #include "support/Keyboard.h"
 #include "support/OtherWorkstation.h"
 
@@ -59,10 +60,13 @@ private slots:
     void relievedStudentsCountOnlyWithMarks_data();
     void relievedStudentsCountOnlyWithMarks();
     void chartTableStaysWithThisCopy();
+    void markersFollowTheSubjectsListed();
 
     // Every comparison screen
     void failedReadIsToldNotShown_data();
     void failedReadIsToldNotShown();
+    void choosingTheClassAgainReadsAgain_data();
+    void choosingTheClassAgainReadsAgain();
 
 private:
     // Every cell of the result grid as "text|alignment|background", or "-"
@@ -729,7 +733,9 @@ void tst_analysis::divisionMarkers()
     QVERIFY(!m_ui.enabled("ChkSelectDivision"));
     tick("Lstdivision", "C");
     QVERIFY(!ticked("Lstdivision", "C"));
-    QCOMPARE(texts(), QStringList());
+    QCOMPARE(texts(),
+        QStringList { "'Classwise Subject-Teacher-Mark Entry' Is Not Made For The Following "
+                      "Division(s) $ C" });
 
     // Markers follow the subject option chosen when the class is chosen.
     tick("Lstdivision", "A");
@@ -952,6 +958,47 @@ void tst_analysis::viewChecksEachTickedDivisionAgain()
     QCOMPARE(texts(), QStringList());
     QCOMPARE(visibleRow(1), row);
     QCOMPARE(gridRows(), 3);
+}
+
+// Drawing, not taken for rank, allotted to A and B of class 5 alike, its
+// marks entered in A alone: B lacks nothing while the subjects taken for
+// rank are listed, and its marks once the others are too. Its marker says
+// so under the option chosen, made again as the option changes; View under
+// "taken for rank and others" refuses it, and back under "taken for rank"
+// its tick is taken and the grid made of A and B.
+void tst_analysis::markersFollowTheSubjectsListed()
+{
+    divisionSchool();
+    for (int d : { 1, 2 })
+        QCOMPARE(allot(5, d, 4, 20, "No"), QString());
+    for (int code = 1; code <= 4; ++code)
+        QCOMPARE(mark(code, 1, 4, 10, 5, 1), QString());
+    m_ui.pick("cboClass", "5");
+    tick("Lstdivision", "A");
+    tick("Lstdivision", "B");
+    QCOMPARE(tickedItems("Lstdivision"), (QStringList { "  A", "  B" }));
+    m_ui.click("Optsubjectdisplayyes");
+    QVERIFY(!m_ui.enabled("ChkSelectDivision"));
+    check("chkSelectSubjects", true);
+    QCOMPARE(texts(), QStringList());
+    m_ui.click("cmdView");
+    QCOMPARE(texts(),
+        QStringList {
+            "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division" });
+    QCOMPARE(items("Lstdivision"), (QStringList { "  A", "# B", "  C", "  D" }));
+    QCOMPARE(tickedItems("Lstdivision"), QStringList { "  A" });
+
+    clearMessages();
+    m_ui.click("Optsubjectdisplayno");
+    QCOMPARE(items("Lstdivision"), (QStringList { "  A", "  B", "  C", "  D" }));
+    QVERIFY(m_ui.enabled("ChkSelectDivision"));
+    tick("Lstdivision", "B");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(tickedItems("Lstdivision"), (QStringList { "  A", "  B" }));
+    check("chkSelectSubjects", true);
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(gridRows(), 4);
 }
 
 void tst_analysis::divisionAveragesChartAndExport()
@@ -1296,6 +1343,60 @@ void tst_analysis::failedReadIsToldNotShown()
     QCOMPARE(texts(), QStringList());
     QCOMPARE(visibleRow(1), shown);
     QVERIFY(m_ui.enabled("cmdExport"));
+}
+
+void tst_analysis::choosingTheClassAgainReadsAgain_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("filled"); // what choosing the class fills
+    QTest::newRow("subject averages of a class's divisions") << "frmclassdivisionsubjectavg"
+                                                             << "Lstdivision";
+    QTest::newRow("a student's marks across exams") << "frmstudentexamavg"
+                                                    << "cboDivision";
+    QTest::newRow("a division's averages across exams") << "frmdivisionsubjectexamavg"
+                                                        << "cboDivision";
+    QTest::newRow("a student's marks across years") << "frmstudentyearlyexamavg"
+                                                    << "cboDivision";
+}
+
+// The class's divisions read while their table is gone: the failure is
+// told and nothing is listed, the class still chosen. Once the table is
+// back, choosing the same class again from its list reads them again.
+void tst_analysis::choosingTheClassAgainReadsAgain()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, filled);
+    comparisonSchool();
+    QVERIFY(open(screen));
+    if (screen == "frmclassdivisionsubjectavg")
+        m_ui.pick("Cboexamname", "TERM 1");
+    else if (screen != "frmstudentyearlyexamavg")
+        tick("Lstexamnames", "TERM 1");
+    const auto divisions = [this, filled] {
+        if (filled == "Lstdivision")
+            return items(filled);
+        return listedChoices(m_ui.child<QComboBox>(filled));
+    };
+    auto *box = m_ui.child<QComboBox>("cboClass");
+    // One connection throughout: on a server, none opens on a school that
+    // lacks a table.
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(other.run({ "ALTER TABLE ClassDivisionDetails RENAME TO ClassDivisionDetailsGone" }),
+        QString());
+    QVERIFY(clickItemOfList(box, "VIII"));
+    QVERIFY(!texts().isEmpty());
+    for (const auto &message : m_folder->messages.shown())
+        QCOMPARE(message.icon, platform::MsgIcon::Critical);
+    QCOMPARE(divisions(), QStringList());
+
+    QCOMPARE(other.run({ "ALTER TABLE ClassDivisionDetailsGone RENAME TO ClassDivisionDetails" }),
+        QString());
+    clearMessages();
+    QVERIFY(clickItemOfList(box, "VIII"));
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(divisions(),
+        filled == "Lstdivision" ? (QStringList { ". A", "  B" }) : (QStringList { "A", "B" }));
 }
 
 #include "tst_analysis.moc"

@@ -3,6 +3,7 @@
 // the grids, the export and the text reports they leave behind.
 
 #include "classes/ClassTestHelpers.h"
+#include "support/ComboPicks.h"
 #include "support/OtherWorkstation.h"
 #include "support/TestMainWindow.h"
 
@@ -85,6 +86,8 @@ private slots:
     void ticksAfterSelectAllIsClearedCount();
     void newClassStartsANewComparison_data();
     void newClassStartsANewComparison();
+    void choosingTheClassAgainReadsAgain_data();
+    void choosingTheClassAgainReadsAgain();
     void subjectListFollowsMarksAndOption();
     void subjectListedTwiceIsOneColumn();
     void longNameOutOfViewFitsItsColumn();
@@ -1090,6 +1093,44 @@ void tst_averagelists::newClassStartsANewComparison()
                       "With Already Selected Division(s)" });
     QVERIFY(!ticked("Lstdivision", "A"));
     QVERIFY(ticked("Lstdivision", "B"));
+}
+
+void tst_averagelists::choosingTheClassAgainReadsAgain_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("below the average") << "frmstudentslistbelow";
+    QTest::newRow("above the average") << "frmstudentslistabove";
+}
+
+// The class's divisions read while a table behind their markers is gone:
+// the failure is told and nothing is listed, the class still chosen. Once
+// the table is back, choosing the same class again from its list reads
+// them again.
+void tst_averagelists::choosingTheClassAgainReadsAgain()
+{
+    QFETCH(QString, form);
+    QVERIFY(openList(form));
+    m_ui.pick("Cboexamname", "Term 1");
+    auto *box = m_ui.child<QComboBox>("cboClass");
+    // One connection throughout: on a server, none opens on a school that
+    // lacks a table.
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(other.run({ "ALTER TABLE ClassSubjectTeacher RENAME TO ClassSubjectTeacherGone" }),
+        QString());
+    QVERIFY(clickItemOfList(box, "X"));
+    QCOMPARE(texts().size(), 1);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
+    QCOMPARE(items("Lstdivision"), QStringList());
+
+    QCOMPARE(other.run({ "ALTER TABLE ClassSubjectTeacherGone RENAME TO ClassSubjectTeacher" }),
+        QString());
+    clearMessages();
+    QVERIFY(clickItemOfList(box, "X"));
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(items("Lstdivision"), (QStringList { "  A", "  B" }));
+    clickItem("Lstdivision", "A");
+    QCOMPARE(items("Lstsubjects"), (QStringList { "  Maths", "  Science" }));
 }
 
 void tst_averagelists::subjectListFollowsMarksAndOption()

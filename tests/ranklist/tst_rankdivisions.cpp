@@ -32,11 +32,15 @@ private slots:
     void proceedComparesTheTickedDivisionsAgain();
     void proceedChecksEachTickedDivisionAgain_data();
     void proceedChecksEachTickedDivisionAgain();
+    void markersFollowTheSubjectsShown();
+    void choosingTheClassAgainReadsAgain();
 
 private:
     void setUpClass(int classCode, const QString &name, int divisions);
     // The names of the students the shown list holds.
     QStringList listedStudents() const;
+    // The division list's items, markers and all.
+    QStringList divisionTexts() const;
 };
 
 namespace {
@@ -113,6 +117,15 @@ QStringList tst_rankdivisions::listedStudents() const
         names = names.mid(0, end);
     names.sort();
     return names;
+}
+
+QStringList tst_rankdivisions::divisionTexts() const
+{
+    auto *list = m_ui.child<QListWidget>("Lstdivision");
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
 }
 
 void tst_rankdivisions::everyTickedDivisionIsCompared_data()
@@ -475,6 +488,71 @@ void tst_rankdivisions::proceedChecksEachTickedDivisionAgain()
     clickButton("cmdUpdate");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(listedStudents(), listed);
+}
+
+// Chitra of C lacks only her Art mark, and Art is not taken for rank: C
+// lacks nothing while the subjects taken for rank are shown, and its marks
+// once every subject is. Its marker says so under the option shown, made
+// again whenever the option changes, and Proceed under Display All refuses
+// it; back to the subjects taken for rank, C is ticked and listed.
+void tst_rankdivisions::markersFollowTheSubjectsShown()
+{
+    setUpClass(1, "X", 3);
+    QCOMPARE(exec("DELETE FROM MarkMaster WHERE StudentCode = 13 AND SubjectCode = 3 "
+                  "AND ExamCode = 1"),
+        QString());
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    chooseFromList("cboClass", "X");
+    tickItem("Lstdivision", "A");
+    tickItem("Lstdivision", "C");
+    clickBox("Optsubjectdisplayyes");
+    QVERIFY(!m_ui.child<QCheckBox>("chkSelectAll")->isEnabled());
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList { kMarksIncomplete });
+    QCOMPARE(divisionTexts(), (QStringList { "  A", "  B", "$ C" }));
+    QCOMPARE(tickedNames(), QStringList { "A" });
+    QVERIFY(m_ui.child<QGroupBox>("Frame2")->isVisible());
+
+    clearMessages();
+    clickBox("Optsubjectdisplayno");
+    QCOMPARE(divisionTexts(), (QStringList { "  A", "  B", "  C" }));
+    QVERIFY(m_ui.child<QCheckBox>("chkSelectAll")->isEnabled());
+    tickItem("Lstdivision", "C");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(tickedNames(), (QStringList { "A", "C" }));
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(listedStudents(), (QStringList { "Asha", "Chitra" }));
+}
+
+// The divisions of a class read while their table is gone: the failure is
+// told and nothing is listed. Once the table is back, choosing the same
+// class again from its list reads them again.
+void tst_rankdivisions::choosingTheClassAgainReadsAgain()
+{
+    setUpClass(1, "X", 2);
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    // One connection throughout: on a server, none opens on a school that
+    // lacks a table.
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(other.run({ "ALTER TABLE MarkMaster RENAME TO MarkMasterGone" }), QString());
+    chooseFromList("cboClass", "X");
+    QCOMPARE(texts().size(), 1);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
+    QCOMPARE(divisionTexts(), QStringList());
+
+    QCOMPARE(other.run({ "ALTER TABLE MarkMasterGone RENAME TO MarkMaster" }), QString());
+    clearMessages();
+    chooseFromList("cboClass", "X");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(divisionTexts(), (QStringList { "  A", "  B" }));
+    tickItem("Lstdivision", "A");
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(listedStudents(), QStringList { "Asha" });
 }
 
 QTEST_MAIN(tst_rankdivisions)

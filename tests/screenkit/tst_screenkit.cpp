@@ -7,8 +7,10 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "screenkit/ChildForms.h"
+#include "screenkit/Choices.h"
 #include "screenkit/DateField.h"
 #include "screenkit/ScreenProcedures.h"
+#include "support/ComboPicks.h"
 #include "support/DateTyping.h"
 #include "support/Keyboard.h"
 #include "support/ScreenDriver.h"
@@ -16,6 +18,7 @@
 #include "support/Wheel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +42,8 @@ private slots:
     void aDateTheScreenSetsIsNotChecked();
     void anEmptyDateIsNotStepped_data();
     void anEmptyDateIsNotStepped();
+    void aChoiceIsFollowedOncePerPick_data();
+    void aChoiceIsFollowedOncePerPick();
 };
 
 void tst_screenkit::keyFilterOnLineEdit()
@@ -423,6 +428,53 @@ void tst_screenkit::anEmptyDateIsNotStepped()
     const MenuClick step = clickInTheMenu(screen, entry);
     QVERIFY(step.found && step.enabled);
     QCOMPARE(screen.date->date(), QDate(2026, 1, entry == QLatin1String("Step up") ? 21 : 19));
+}
+
+void tst_screenkit::aChoiceIsFollowedOncePerPick_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("runs"); // of the screen's handler
+    QTest::newRow("another item clicked in the list") << "other" << 1;
+    QTest::newRow("the item already chosen clicked in the list") << "same" << 1;
+    QTest::newRow("the next item by the arrow key") << "key" << 1;
+    QTest::newRow("the screen's own choice") << "screen" << 1;
+    QTest::newRow("the screen's own choice, then clicked in the list") << "screen, then same" << 2;
+}
+
+// A choice is followed once for each pick, the clerk's or the screen's, and
+// a pick of the item already chosen is followed too: a screen reads again
+// what a choice read when the clerk chooses it again.
+void tst_screenkit::aChoiceIsFollowedOncePerPick()
+{
+    QFETCH(QString, way);
+    QFETCH(int, runs);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new QComboBox(&window);
+    box->addItems({ QStringLiteral(" "), QStringLiteral("VII"), QStringLiteral("VIII") });
+    box->setCurrentIndex(1);
+    layout->addWidget(box);
+    window.resize(240, 80);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    int followed = 0;
+    screenkit::followChoice(box, &window, [&followed] { ++followed; });
+    if (way == "other") {
+        QVERIFY(clickItemOfList(box, QStringLiteral("VIII")));
+    } else if (way == "same") {
+        QVERIFY(clickItemOfList(box, QStringLiteral("VII")));
+    } else if (way == "key") {
+        box->setFocus();
+        keyboard::press(box, Qt::Key_Down);
+        QCOMPARE(box->currentText(), QStringLiteral("VIII"));
+    } else {
+        box->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        if (way.endsWith(QLatin1String("same")))
+            QVERIFY(clickItemOfList(box, QStringLiteral("VIII")));
+    }
+    QCOMPARE(followed, runs);
 }
 
 QTEST_MAIN(tst_screenkit)

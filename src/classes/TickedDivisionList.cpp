@@ -1,0 +1,263 @@
+#include "classes/TickedDivisionList.h"
+
+#include "platform/MessageService.h"
+#include "screenkit/CheckLists.h"
+#include "screenkit/SqlMessages.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMap>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace classes {
+
+TickedDivisionList::TickedDivisionList(QListWidget *list, QCheckBox *selectAll, Settings settings)
+    : m_list(list)
+    , m_selectAll(selectAll)
+    , m_settings(std::move(settings))
+{
+}
+
+bool TickedDivisionList::load(int year, int exam, int classCode,
+    const QList<QPair<int, QString>> &divisions, ListedSubjects listed)
+{
+    clear();
+    m_year = year;
+    m_exam = exam;
+    m_class = classCode;
+    m_listed = listed;
+    QList<int> codes;
+    for (const auto &division : divisions)
+        codes << division.first;
+    const ListNeeds needs = m_settings.needs(listed);
+    DivisionStates states;
+    const common::DbResult read = ReadDivisionStates(year, exam, classCode, codes, needs, &states);
+    if (!read) {
+        screenkit::showReadFailure(read);
+        return false;
+    }
+    const QSignalBlocker quiet(m_list);
+    for (const auto &[code, name] : divisions) {
+        const Lacking lacking = LackingOf(states.value(code), needs);
+        m_divisions.append({ code, name, lacking });
+        auto *item = new QListWidgetItem(m_settings.marker(lacking) + name, m_list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setData(Qt::UserRole, code);
+        // The tick the item had last, for screens that tell a change of the
+        // tick from another change of the item.
+        item->setData(Qt::UserRole + 1, false);
+        item->setCheckState(Qt::Unchecked);
+    }
+    offerSelectAll();
+    return true;
+}
+
+void TickedDivisionList::clear()
+{
+    {
+        const QSignalBlocker quiet(m_list);
+        m_list->clear();
+    }
+    m_divisions.clear();
+    m_reference.reset();
+}
+
+TickedDivisionList::Remarked TickedDivisionList::remark(ListedSubjects listed)
+{
+    if (listed == m_listed)
+        return Remarked::Unchanged;
+    m_listed = listed;
+    if (m_divisions.isEmpty())
+        return Remarked::Unchanged;
+    QList<int> codes;
+    for (const Division &division : std::as_const(m_divisions))
+        codes << division.code;
+    const ListNeeds needs = m_settings.needs(listed);
+    DivisionStates states;
+    const common::DbResult read
+        = ReadDivisionStates(m_year, m_exam, m_class, codes, needs, &states);
+    if (!read) {
+        screenkit::showReadFailure(read);
+        clear();
+        return Remarked::Failed;
+    }
+    bool changed = false;
+    for (Division &division : m_divisions) {
+        const Lacking lacking = LackingOf(states.value(division.code), needs);
+        changed = changed || lacking != division.lacking;
+        division.lacking = lacking;
+    }
+    showMarkers();
+    offerSelectAll();
+    return changed ? Remarked::Changed : Remarked::Unchanged;
+}
+
+Lacking TickedDivisionList::lackingOf(const QListWidgetItem *item) const
+{
+    const int row = m_list->row(item);
+    return row >= 0 && row < m_divisions.size() ? m_divisions.at(row).lacking : Lacking::Nothing;
+}
+
+bool TickedDivisionList::anyMarked() const
+{
+    return std::any_of(m_divisions.cbegin(), m_divisions.cend(),
+        [](const Division &division) { return division.lacking != Lacking::Nothing; });
+}
+
+bool TickedDivisionList::refuseTick(QListWidgetItem *item)
+{
+    const Lacking lacking = lackingOf(item);
+    if (lacking == Lacking::Nothing)
+        return false;
+    tell({ { codeOf(item), lacking } });
+    m_settings.setTick(item, false);
+    showMarkers();
+    return true;
+}
+
+bool TickedDivisionList::refuseLacking(const DivisionStates &states)
+{
+    const QList<LackingDivision> lacking
+        = LackingDivisions(tickedCodes(), states, m_settings.needs(m_listed));
+    if (lacking.isEmpty())
+        return false;
+    for (const LackingDivision &division : lacking) {
+        for (int row = 0; row < m_divisions.size(); ++row) {
+            if (m_divisions.at(row).code != division.division)
+                continue;
+            // Marked as a new choice of the class would mark it now, so that
+            // it is refused when ticked again.
+            m_divisions[row].lacking = division.lacking;
+            if (QListWidgetItem *item = m_list->item(row))
+                m_settings.setTick(item, false);
+        }
+    }
+    showMarkers();
+    offerSelectAll();
+    tell(lacking);
+    return true;
+}
+
+QList<LackingDivision> TickedDivisionList::tickAllThatLackNothing()
+{
+    QList<LackingDivision> marked;
+    for (int row = 0; row < m_divisions.size(); ++row) {
+        const Division &division = m_divisions.at(row);
+        if (division.lacking == Lacking::Nothing && m_list->item(row))
+            m_settings.setTick(m_list->item(row), true);
+        else
+            marked.append({ division.code, division.lacking });
+    }
+    showMarkers();
+    return marked;
+}
+
+QList<QListWidgetItem *> TickedDivisionList::tickedItems() const
+{
+    return screenkit::tickedItems(m_list);
+}
+
+QList<int> TickedDivisionList::tickedCodes() const
+{
+    return screenkit::tickedCodes(m_list);
+}
+
+int TickedDivisionList::codeOf(const QListWidgetItem *item) const
+{
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+QString TickedDivisionList::markedText(int division) const
+{
+    for (const Division &each : m_divisions)
+        if (each.code == division)
+            return m_settings.marker(each.lacking) + each.name;
+    return QString();
+}
+
+void TickedDivisionList::untick(const QList<int> &divisions)
+{
+    for (QListWidgetItem *item : tickedItems())
+        if (divisions.contains(codeOf(item)))
+            m_settings.setTick(item, false);
+    showMarkers();
+}
+
+void TickedDivisionList::tickTakenAway(const QListWidgetItem *item)
+{
+    if (m_list->count() == 0 || !item || item->checkState() == Qt::Checked)
+        return;
+    m_untickedByATick = true;
+    if (m_selectAll)
+        m_selectAll->setChecked(false);
+}
+
+bool TickedDivisionList::boxFollowsATick() const
+{
+    return m_selectAll && !m_selectAll->isChecked() && m_untickedByATick;
+}
+
+std::optional<int> TickedDivisionList::takeReference()
+{
+    if (!m_reference) {
+        const QList<int> ticked = tickedCodes();
+        if (!ticked.isEmpty())
+            m_reference = ticked.first();
+    }
+    return m_reference;
+}
+
+void TickedDivisionList::keepReference()
+{
+    if (m_reference)
+        m_reference = KeptReference(m_reference, tickedCodes());
+    showMarkers();
+}
+
+std::optional<int> TickedDivisionList::settleReference()
+{
+    m_reference = KeptReference(m_reference, tickedCodes());
+    showMarkers();
+    return m_reference;
+}
+
+void TickedDivisionList::showMarkers()
+{
+    const QSignalBlocker quiet(m_list);
+    for (int row = 0; row < m_divisions.size(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        if (!item)
+            continue;
+        // A ticked division keeps the blanks it was ticked with: Proceed or
+        // View refuses it, marked, when it lacks something.
+        const Division &division = m_divisions.at(row);
+        const QString text = m_settings.marker(item->checkState() == Qt::Checked ? Lacking::Nothing
+                                                                                 : division.lacking)
+            + division.name;
+        if (item->text() != text)
+            item->setText(text);
+    }
+}
+
+void TickedDivisionList::offerSelectAll()
+{
+    if (m_settings.selectAllWithoutMarkers && m_selectAll)
+        m_selectAll->setEnabled(!anyMarked());
+}
+
+void TickedDivisionList::tell(const QList<LackingDivision> &lacking)
+{
+    // Each lack said once, in the order the rule tests them.
+    QMap<Lacking, QStringList> named;
+    for (const LackingDivision &division : lacking)
+        named[division.lacking] << markedText(division.division);
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        platform::MsgBox(m_settings.words == Words::OfTheTick
+                ? LackingText(it.key())
+                : LackingInDivisionsText(it.key(), it.value()),
+            platform::MsgButtons::OK, platform::MsgIcon::Information);
+}
+
+} // namespace classes
