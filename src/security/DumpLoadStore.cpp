@@ -97,7 +97,9 @@ struct CopyEnd
     qint64 read = 0; // the rows the dump holds
     qint64 taken = 0; // the rows the server took (its answer, "COPY n")
 
-    bool failed() const { return !error.isEmpty() || taken < read; }
+    // The server's count and the restore's of the same rows differ only
+    // where the two read the rows apart: a row lost or made on the way.
+    bool failed() const { return !error.isEmpty() || taken != read; }
 };
 
 // Loads a script's rows into the school's tables as they are read, each
@@ -218,10 +220,18 @@ common::DbResult copyFailure(const CopyEnd &copy, const QString &file, const QSe
     static const QRegularExpression line(QStringLiteral("COPY \\S+, line (\\d+)"));
     const QRegularExpressionMatch where = line.match(copy.context);
     const QString table = common::writtenName(copiedTable(statement).section(QLatin1Char('.'), -1));
-    if (copy.error.isEmpty())
+    if (copy.error.isEmpty() && copy.taken < copy.read)
         return common::DbResult::failure(
             QStringLiteral("The rows of the table %1 in the backup cannot be loaded: the server "
                            "took %2 of its %3 rows (a row of the backup ends them early).")
+                .arg(table)
+                .arg(copy.taken)
+                .arg(copy.read),
+            true);
+    if (copy.error.isEmpty())
+        return common::DbResult::failure(
+            QStringLiteral("The rows of the table %1 in the backup cannot be loaded: the server "
+                           "took %2 rows where the backup holds %3.")
                 .arg(table)
                 .arg(copy.taken)
                 .arg(copy.read),

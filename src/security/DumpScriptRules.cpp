@@ -100,6 +100,18 @@ QString rowsAfterTheEnd(const QString &table)
         .arg(common::writtenName(table));
 }
 
+// COPY writes a value's carriage return as \r (a backslash and an r): a raw one
+// is no backup's. The server ends every row at one when the first row ends
+// in it, and so reads rows, and the end of them, that the restore does not:
+// such rows are refused before the server sees them.
+QString carriageReturn(const QString &table, qint64 row)
+{
+    return QStringLiteral("Row %1 of the table %2 in the backup cannot be loaded: it holds a "
+                          "carriage return, which no backup writes in a row.")
+        .arg(row)
+        .arg(common::writtenName(table));
+}
+
 } // namespace
 
 QString statementKind(const QString &statement)
@@ -265,9 +277,18 @@ qsizetype ScriptReader::rows(const char *data, qsizetype size)
             m_lineStart = false;
         }
         const auto *newline = static_cast<const char *>(std::memchr(data + at, '\n', size - at));
+        const qsizetype lineEnd = newline ? newline - data : size;
+        if (const auto *cr
+            = static_cast<const char *>(std::memchr(data + at, '\r', lineEnd - at))) {
+            // The row's bytes before it are handed on, however the script is cut.
+            if (m_sink && cr - data > from)
+                m_sink->rows(data + from, cr - data - from);
+            m_problem = carriageReturn(copiedTable(m_read.copies.last()), m_rows + 1);
+            return size;
+        }
         if (!newline)
             break;
-        at = newline - data + 1;
+        at = lineEnd + 1;
         m_lineStart = true;
         ++m_rows;
     }

@@ -52,7 +52,9 @@ public:
 // pg_restore follows that line with blank lines and the remarks that head
 // the next entry: anything else there, or a statement after those remarks
 // that begins with no command, is rows after the end of a table's, which is
-// said without a word of them (they are a school's rows).
+// said without a word of them (they are a school's rows). A row that holds
+// a raw carriage return, which no backup writes, is refused by its table
+// and its line among the table's rows.
 class ScriptReader
 {
 public:

@@ -163,6 +163,18 @@ void tst_dumpscript::piecesOfEverySizeReadAsTheWhole_data()
     QTest::newRow("end of rows with more after it on its line")
         << head + rows + "\\.x\n" << "The dump's rows end in the middle of a table."
         << QStringList{users + "\\.x\n"} << QStringList{};
+    // COPY writes a value's carriage return escaped: a raw one would end the
+    // server's rows where the reader's go on.
+    QTest::newRow("a carriage return in a row")
+        << head + "1\tAdmin\r2\tSecond\n" + end
+        << "Row 1 of the table UserMaster in the backup cannot be loaded: it holds a carriage "
+           "return, which no backup writes in a row."
+        << QStringList{"COPY usermaster (usercode, username) FROM stdin;\n1\tAdmin"} << QStringList{};
+    QTest::newRow("the end of rows and a carriage return among the rows")
+        << head + rows + "\\.\r9\tIntruder\n" + end
+        << "Row 7 of the table UserMaster in the backup cannot be loaded: it holds a carriage "
+           "return, which no backup writes in a row."
+        << QStringList{users + "\\."} << QStringList{};
     QTest::newRow("cut after a COPY statement") << head.chopped(1)
         << "The dump's rows end in the middle of a table."
         << QStringList{"COPY usermaster (usercode, username) FROM stdin;\n"} << QStringList{};

@@ -119,6 +119,8 @@ private slots:
     void restore_refusedOnItsRowsKeepsTheEarlierSafetyCopy();
     void restore_refusesATableTheServerTookInPart_data();
     void restore_refusesATableTheServerTookInPart();
+    void restore_refusesRowsHoldingACarriageReturn_data();
+    void restore_refusesRowsHoldingACarriageReturn();
     void restore_stoppedByTheServerIsToldInTheProgramsWords();
     void restore_loadsEveryRowAsTheBackupHoldsIt();
     void restore_takesItsOwnBackupWhateverSettingsChanged_data();
@@ -329,9 +331,6 @@ void tst_serverrestore::restore_refusesATableTheServerTookInPart_data()
     // letters shorter: the server takes the row and ends the table there.
     QTest::newRow("a row ending in the end's mark")
         << QByteArray("2\tXmas Exam\t2\t0\n") << QByteArray("2\tXmas Ex\t2\t0\\.\n") << 2;
-    // The first line the end's mark with a carriage return: no row at all.
-    QTest::newRow("a first line the end's mark and a carriage return")
-        << QByteArray("1\tOnam Exam\t1\t0\n") << QByteArray("\\.\rnam Exam\t1\t0\n") << 0;
 }
 
 // A backup damaged so that the server ends a table's rows before their end
@@ -366,6 +365,62 @@ void tst_serverrestore::restore_refusesATableTheServerTookInPart()
                        "The database was not restored and is as it was.")
             .arg(taken));
     QCOMPARE(m_folder->messages.shown().last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(m_folder->joinedRows(exams), live);
+}
+
+void tst_serverrestore::restore_refusesRowsHoldingACarriageReturn_data()
+{
+    QTest::addColumn<QByteArrayList>("rows"); // rows of the backup
+    QTest::addColumn<QByteArrayList>("damaged"); // the same bytes, damaged
+    QTest::addColumn<int>("row"); // the row named, among the table's lines
+
+    // The first line the end's mark with a carriage return: the server
+    // takes no row at all.
+    QTest::newRow("a first line the end's mark and a carriage return")
+        << QByteArrayList { "1\tOnam Exam\t1\t0\n" } << QByteArrayList { "\\.\rnam Exam\t1\t0\n" }
+        << 1;
+    // Rows ended by carriage returns, with the end's mark and a carriage
+    // return among them: the server ends every row at a carriage return and
+    // takes more rows than the line feeds count, ending them at the mark.
+    QTest::newRow("rows ended by carriage returns, the end's mark among them")
+        << QByteArrayList { "1\tOnam Exam\t1\t0\n", "2\tXmas Exam\t2\t0\n" }
+        << QByteArrayList { "1\tOnam Exam\t1\t0\r", "2\tXmas E\t2\t0\r\\.\r" } << 1;
+}
+
+// A row of a backup that holds a raw carriage return (COPY writes a
+// value's as a backslash and an r) refuses the backup before anything is
+// asked, naming the table and the row: the server would read such rows, and
+// their end, apart from the restore. The school stays as it was.
+void tst_serverrestore::restore_refusesRowsHoldingACarriageReturn()
+{
+    QFETCH(QByteArrayList, rows);
+    QFETCH(QByteArrayList, damaged);
+    QFETCH(int, row);
+    for (const char *sql : { "INSERT INTO ExamMaster VALUES (1, 'Onam Exam', 1, 0)",
+             "INSERT INTO ExamMaster VALUES (2, 'Xmas Exam', 2, 0)",
+             "INSERT INTO ExamMaster VALUES (3, 'Final Exam', 3, 0)" })
+        QCOMPARE(m_folder->exec(sql), QString());
+    openBackup();
+    const QString bad = m_folder->path("bad.dump");
+    QCOMPARE(uncompressedDump(*m_folder, bad), QString());
+    QByteArray bytes = contents(bad);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i).size(), damaged.at(i).size());
+        QCOMPARE(bytes.count(rows.at(i)), 1);
+        bytes.replace(rows.at(i), damaged.at(i));
+    }
+    QVERIFY(writeFile(bad, bytes));
+    QCOMPARE(m_folder->exec("UPDATE ExamMaster SET ExamName = 'Live Exam' WHERE ExamCode = 3"),
+        QString());
+    const QString exams = "SELECT ExamName FROM ExamMaster ORDER BY ExamCode";
+    const QString live = m_folder->joinedRows(exams);
+
+    QCOMPARE(restore(bad, false),
+        QStringLiteral("%1\nRow %2 of the table ExamMaster in the backup cannot be loaded: it "
+                       "holds a carriage return, which no backup writes in a row.")
+            .arg(QLatin1String(security::kNotADatabaseFile))
+            .arg(row));
+    QCOMPARE(m_folder->messages.shown().size(), 1);
     QCOMPARE(m_folder->joinedRows(exams), live);
 }
 
