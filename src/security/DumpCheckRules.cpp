@@ -458,7 +458,15 @@ bool readDump(const QString &file, const QStringList &options, const QSet<QStrin
 
 bool sameStatements(const DumpScript &found, const DumpScript &expected, QString *reason)
 {
+    // pg_restore names the rows' encoding once, before every row: a second
+    // line would read the rows after it in another encoding (the same one
+    // named again is no backup's either).
+    int encodings = 0;
     for (const QString &statement : std::as_const(found.statements)) {
+        if (statement.startsWith(QLatin1String("SET client_encoding")) && ++encodings > 1)
+            return common::fail(reason,
+                QStringLiteral("The dump makes something this program does not make: %1")
+                    .arg(statementKind(statement)));
         if (isSetting(statement)) {
             if (!knownSetting(statement, reason))
                 return false;

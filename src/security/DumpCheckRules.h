@@ -70,8 +70,8 @@ bool readDump(const QString &file, const QStringList &options, const QSet<QStrin
 
 // Whether a dump's statements are those of the shipped schema's dump,
 // every one of them and no other, and its settings (SET) ones that a backup
-// of this program gives: those of the shipped schema's dump are this
-// moment's, and not compared.
+// of this program gives, the rows' encoding named once: those of the
+// shipped schema's dump are this moment's, and not compared.
 bool sameStatements(const DumpScript &found, const DumpScript &expected, QString *reason);
 
 // The scratch schemas (scorelens_reference_<id>) that copies killed while

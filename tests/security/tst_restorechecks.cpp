@@ -921,6 +921,14 @@ void tst_restorechecks::restore_onServer_refusesEveryStatementNotTheProgramsOwn_
         << "SET client_encoding = 'LATIN1';\n" << true;
     QTest::newRow("rows in an encoding no backup is written in") << "ENCODING" << "ENCODING"
         << "defn" << "SET client_encoding = 'MULE_INTERNAL';\n" << false;
+    // The rows' encoding is named once, before every row: named again, the
+    // rows after it would be read in another.
+    QTest::newRow("another encoding named after the first") << "SEARCHPATH" << "SEARCHPATH"
+        << "defn" << "%1SET client_encoding = 'LATIN1';\n" << false;
+    QTest::newRow("another encoding named before a table's rows") << "TABLE DATA" << "usermaster"
+        << "copyStmt" << "SET client_encoding = 'LATIN1';\n%1" << false;
+    QTest::newRow("the same encoding named twice") << "TABLE DATA" << "usermaster"
+        << "copyStmt" << "SET client_encoding = 'UTF8';\n%1" << false;
     // The school's rows that follow are no statement to quote.
     QTest::newRow("rows after a table's end") << "TABLE DATA" << "usermaster" << "copyStmt"
         << "%1\\.\n9\tIntruder\t0\n" << false;
