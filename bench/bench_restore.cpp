@@ -20,8 +20,8 @@
 #include "common/Database.h"
 #include "common/ServerTools.h"
 #include "common/modScorelens.h"
-#include "security/DatabaseFileStore.h"
-#include "security/SchoolFingerprintQueries.h"
+#include "restore/DatabaseFileStore.h"
+#include "restore/SchoolFingerprintQueries.h"
 #include "shell/FormCatalogue.h"
 
 #include <QApplication>
@@ -136,13 +136,13 @@ int restoreAndMeasure(const QString &dump)
         return before >= 0 && failure.isEmpty();
     };
     const bool measured = measure("check at the pick (RestoreRefusal)", [&dump] {
-        return security::RestoreRefusal(dump);
+        return restore::RestoreRefusal(dump);
     }) && measure("restore (RestoreMainDatabase)", [&dump] {
         QString error;
-        const QString asked = security::SchoolFingerprint(common::gobjConnection(), &error);
+        const QString asked = restore::SchoolFingerprint(common::gobjConnection(), &error);
         if (asked.isEmpty())
             return error;
-        const common::DbResult restored = security::RestoreMainDatabase(dump, asked);
+        const common::DbResult restored = restore::RestoreMainDatabase(dump, asked);
         return restored ? QString() : restored.error();
     });
     if (!measured)
@@ -194,7 +194,7 @@ int makeAndRestore(int exams, const QString &keep)
         }
     }
     const QString dump = keep.isEmpty() ? school.path(QStringLiteral("school.dump")) : keep;
-    const common::DbResult dumped = security::BackupMainDatabase(dump);
+    const common::DbResult dumped = restore::BackupMainDatabase(dump);
     if (!dumped) {
         std::fprintf(stderr, "cannot dump the school: %s\n", qPrintable(dumped.error()));
         return 1;

@@ -1,7 +1,6 @@
 #include "security/SecurityForms.h"
 
 #include "screenkit/ChildForms.h"
-#include "security/frmUtilBackupRestore.h"
 #include "security/frmUtilUserMaster.h"
 #include "security/frmUtilUserPrivileges.h"
 
@@ -13,8 +12,6 @@ void RegisterSecurityForms()
         QStringLiteral("frmUtilUserMaster"), [] { return new frmUtilUserMaster; });
     screenkit::RegisterForm(
         QStringLiteral("frmUtilUserPrivileges"), [] { return new frmUtilUserPrivileges; });
-    screenkit::RegisterForm(
-        QStringLiteral("frmUtilBackupRestore"), [] { return new frmUtilBackupRestore; });
 }
 
 } // namespace security

@@ -2,7 +2,7 @@
 
 namespace security {
 
-// Registers the user, privilege and backup screens.
+// Registers the user and privilege screens.
 void RegisterSecurityForms();
 
 } // namespace security

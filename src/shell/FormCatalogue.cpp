@@ -7,6 +7,7 @@
 #include "masters/MasterForms.h"
 #include "ranklist/RankForms.h"
 #include "reports/ReportForms.h"
+#include "restore/RestoreForms.h"
 #include "security/SecurityForms.h"
 #include "setup/SetupForms.h"
 #include "setup/WorkingDateForms.h"
@@ -26,6 +27,7 @@ void RegisterAllForms()
     students::RegisterStudentForms();
     students::RegisterAdmissionForms();
     security::RegisterSecurityForms();
+    restore::RegisterRestoreForms();
     marks::RegisterMarkForms();
     ranklist::RegisterRankForms();
     reports::RegisterReportForms();

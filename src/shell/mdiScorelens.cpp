@@ -6,9 +6,9 @@
 #include "common/Workstations.h"
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
+#include "restore/ServerDumpStore.h"
 #include "screenkit/DateField.h"
 #include "screenkit/SqlMessages.h"
-#include "security/ServerDumpStore.h"
 #include "shell/Compaction.h"
 #include "shell/EndProgram.h"
 #include "shell/frmStartLock.h"
@@ -75,7 +75,7 @@ QPointer<mdiScorelens> g_main;
 void removeLeftovers(const QList<common::RunningCopy> &gone)
 {
     common::RemoveLeftovers(common::gobjConnection(), gone);
-    security::server::removeRestoreLeftovers(common::gobjConnection());
+    restore::server::removeRestoreLeftovers(common::gobjConnection());
 }
 
 const char kCaption[] = "Velmora - Scorelens";

@@ -10,8 +10,8 @@
 #include "platform/FileOpener.h"
 #include "platform/SingleInstance.h"
 #include "platform/WorkbookWriter.h"
+#include "restore/DatabaseFileStore.h"
 #include "screenkit/ChildForms.h"
-#include "security/DatabaseFileStore.h"
 #include "security/RightsCatalogueRules.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
@@ -1379,7 +1379,7 @@ void tst_schoolyear::step22_nextYearReadsThePromotion()
 void tst_schoolyear::step23_backup()
 {
     QVERIFY(openFromMenu(QStringLiteral("frmUtilBackupRestore")));
-    const QString target = m_folder->path(QStringLiteral("yearend") + security::BackupSuffix());
+    const QString target = m_folder->path(QStringLiteral("yearend") + restore::BackupSuffix());
     m_dialogs.answers.enqueue(target);
     m_ui.click(QStringLiteral("cmdDestPath"));
     m_ui.click(QStringLiteral("cmdBackup"));

@@ -8,12 +8,12 @@
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/SingleInstance.h"
+#include "restore/DatabaseFileStore.h"
+#include "restore/DumpCheckStore.h"
+#include "restore/frmUtilBackupRestore.h"
 #include "screenkit/ChildForms.h"
-#include "security/DatabaseFileStore.h"
-#include "security/DumpCheckRules.h"
 #include "security/RightsTree.h"
 #include "security/UserRightsStore.h"
-#include "security/frmUtilBackupRestore.h"
 #include "security/frmUtilUserMaster.h"
 #include "security/frmUtilUserPrivileges.h"
 #include "shell/EndProgram.h"
@@ -214,10 +214,10 @@ private:
     void chooseUser(const QString &name);
     void leave(const QString &name);
     QString addUser(int code, const QString &name);
-    security::frmUtilBackupRestore *openBackup();
+    restore::frmUtilBackupRestore *openBackup();
     void setUpSchool(bool withWorkingDay = true);
     shell::mdiScorelens *loginForReal(const QString &loginId, const QString &password);
-    security::frmUtilBackupRestore *restoreInMainWindow(const QString &source);
+    restore::frmUtilBackupRestore *restoreInMainWindow(const QString &source);
 
     std::unique_ptr<TestProgramFolder> m_folder;
     std::unique_ptr<RecordingHost> m_host;
@@ -1244,14 +1244,14 @@ void tst_security::userMaster_addEditDelete()
 // ---- Backup and restore
 // ------------------------------------------------------------------------------
 
-security::frmUtilBackupRestore *tst_security::openBackup()
+restore::frmUtilBackupRestore *tst_security::openBackup()
 {
     m_host = std::make_unique<RecordingHost>();
     m_host->area.resize(1000, 800);
     m_host->area.show();
     screenkit::SetMainWindowHost(m_host.get());
     auto *screen
-        = qobject_cast<security::frmUtilBackupRestore *>(openScreen("frmUtilBackupRestore"));
+        = qobject_cast<restore::frmUtilBackupRestore *>(openScreen("frmUtilBackupRestore"));
     m_ui.setScreen(screen);
     return screen;
 }
@@ -1295,15 +1295,15 @@ QString changedBackup(
 // SQLite file, or on the server a dump.
 QString backupPath(const TestProgramFolder &folder, const QString &name)
 {
-    return folder.path(name + security::BackupSuffix());
+    return folder.path(name + restore::BackupSuffix());
 }
 
 // Whether a file is a whole backup of the main database: a sound database
 // file, or a dump that pg_restore lists with every shipped table.
 bool isBackup(const QString &path)
 {
-    return TestProgramFolder::onServer() ? security::server::isRestorableDump(path)
-                                         : security::IsScorelensDatabase(path);
+    return TestProgramFolder::onServer() ? restore::server::isRestorableDump(path)
+                                         : restore::IsScorelensDatabase(path);
 }
 
 // What the backup screen names as the main database.
@@ -1336,7 +1336,7 @@ QStringList gridRow(QTableWidget *grid, int row)
 
 void tst_security::backup_writesCopyAndLog()
 {
-    security::frmUtilBackupRestore *screen = openBackup();
+    restore::frmUtilBackupRestore *screen = openBackup();
     QVERIFY(screen);
     auto *log = m_ui.child<QTableWidget>("msgDetails");
     QVERIFY(!screen->isLogShown());
@@ -1468,7 +1468,7 @@ void tst_security::backup_refusedPaths()
     if (TestProgramFolder::onServer() && QByteArray(QTest::currentDataTag()).contains("main"))
         QSKIP("The main database on a server is no file a backup could overwrite.");
     openBackup();
-    const QString suffix = security::BackupSuffix();
+    const QString suffix = restore::BackupSuffix();
     destination.replace("<dir>/", QDir::toNativeSeparators(m_folder->path() + "/"));
     destination.replace("<SUFFIX>", suffix.toUpper()).replace("<suffix>", suffix);
     message.replace("<suffix>", suffix);
@@ -1516,7 +1516,7 @@ void tst_security::backup_waitsForAWriterInsteadOfCopyingHalfAWrite()
         QVERIFY(write.exec("BEGIN EXCLUSIVE"));
         QVERIFY(write.exec("INSERT INTO UserMaster (UserCode, UserName) VALUES (9, 'Half')"));
 
-        const common::DbResult refused = security::CopyWholeFile(live, copy, 50);
+        const common::DbResult refused = restore::CopyWholeFile(live, copy, 50);
         QVERIFY(!refused);
         QVERIFY(!refused.error().isEmpty());
         QVERIFY(!QFile::exists(copy));
@@ -1525,15 +1525,15 @@ void tst_security::backup_waitsForAWriterInsteadOfCopyingHalfAWrite()
         writer.close();
     }
     QSqlDatabase::removeDatabase("other-workstation");
-    QVERIFY(security::CopyWholeFile(live, copy, 50));
-    QVERIFY(security::IsScorelensDatabase(copy));
+    QVERIFY(restore::CopyWholeFile(live, copy, 50));
+    QVERIFY(restore::IsScorelensDatabase(copy));
     // Other files are copied as they are.
     const QString text = m_folder->path("notes.txt");
     QFile file(text);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a database");
     file.close();
-    QVERIFY(security::CopyWholeFile(text, m_folder->path("notes-copy.txt")));
+    QVERIFY(restore::CopyWholeFile(text, m_folder->path("notes-copy.txt")));
 }
 
 // On a server: without the client programs, or when pg_dump fails, the
@@ -1588,7 +1588,7 @@ void tst_security::backup_failedCopy()
     QFETCH(QString, destination);
     QFETCH(bool, badName);
     openBackup();
-    destination.replace("<suffix>", security::BackupSuffix());
+    destination.replace("<suffix>", restore::BackupSuffix());
     m_ui.type("txtDestinationPath", m_folder->path(destination));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.shown().size(), 1);
@@ -1605,7 +1605,7 @@ void tst_security::backup_failedCopy()
 
 void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
 {
-    security::frmUtilBackupRestore *screen = openBackup();
+    restore::frmUtilBackupRestore *screen = openBackup();
     m_ui.child<QRadioButton>("optRecovery")->click();
     QVERIFY(screen->isRestoreMode());
     QVERIFY(m_ui.child<QLineEdit>("txtDestinationPath")->isReadOnly());
@@ -1640,7 +1640,7 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
             bads << backupPath(*m_folder, name);
             QCOMPARE(m_folder->dumpChangedCopy(bads.last(), statements), QString());
         }
-        QVERIFY(security::server::isRestorableDump([this] {
+        QVERIFY(restore::server::isRestorableDump([this] {
             const QString whole = backupPath(*m_folder, "whole");
             return m_folder->dumpChangedCopy(whole, {}).isEmpty() ? whole : QString();
         }()));
@@ -1692,7 +1692,7 @@ void tst_security::restore_refusesBadFilesAndKeepsLiveDatabase()
     QCOMPARE(m_folder->scalar("SELECT UserName FROM UserMaster WHERE UserCode = 7").toString(),
         QStringLiteral("Live"));
 
-    const QString suffix = security::BackupSuffix();
+    const QString suffix = restore::BackupSuffix();
     m_ui.child<QLineEdit>("txtSourcePath")->setText(backupPath(*m_folder, "missing"));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Enter Source File Path Correctly"));
@@ -1826,7 +1826,7 @@ void tst_security::restore_bringsAnEarlierBuildsBackupUpToDate()
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM ScreenStatus").toInt(), 0);
     QCOMPARE(
         m_folder->scalar("SELECT count(*) FROM ExamBoardMaster WHERE Workstation = ''").toInt(), 0);
-    QVERIFY(security::IsScorelensDatabase(m_folder->path("Scorelens.db")));
+    QVERIFY(restore::IsScorelensDatabase(m_folder->path("Scorelens.db")));
     QCOMPARE(contents(earlier), chosen);
 }
 
@@ -1911,11 +1911,11 @@ shell::mdiScorelens *tst_security::loginForReal(const QString &loginId, const QS
     return shell::mdiScorelens::loaded();
 }
 
-security::frmUtilBackupRestore *tst_security::restoreInMainWindow(const QString &source)
+restore::frmUtilBackupRestore *tst_security::restoreInMainWindow(const QString &source)
 {
     if (!screenkit::ShowChildForm("frmUtilBackupRestore"))
         return nullptr;
-    auto *screen = screenkit::Form<security::frmUtilBackupRestore>("frmUtilBackupRestore");
+    auto *screen = screenkit::Form<restore::frmUtilBackupRestore>("frmUtilBackupRestore");
     m_ui.setScreen(screen);
     m_ui.child<QRadioButton>("optRecovery")->click();
     m_ui.child<QLineEdit>("txtSourcePath")->setText(source);
@@ -2075,7 +2075,7 @@ void tst_security::screens_lookFinished()
     screenkit::UnloadAllForms();
 
     // The backup log with a row: its columns fit the grid.
-    security::frmUtilBackupRestore *backup = openBackup();
+    restore::frmUtilBackupRestore *backup = openBackup();
     m_ui.type("txtDestinationPath", backupPath(*m_folder, "a-backup-with-a-rather-long-file-name"));
     m_ui.click("cmdBackup");
     QCOMPARE(m_folder->messages.lastText(), QStringLiteral("Database Backup Completed"));

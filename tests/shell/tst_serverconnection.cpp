@@ -3,8 +3,8 @@
 #include "common/Database.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerSettings.h"
-#include "security/DumpCheckRules.h"
-#include "security/ServerDumpStore.h"
+#include "restore/DumpCheckStore.h"
+#include "restore/ServerDumpStore.h"
 #include "shell/Compaction.h"
 #include "shell/FormCatalogue.h"
 
@@ -572,13 +572,13 @@ void tst_serverconnection::serverStopped_duringBackupOrRestore_toldOnce()
     const QString dump = m_env->folder->path(QStringLiteral("saved.dump"));
     if (restore) {
         // A backup without the row added next, which the restore would take away.
-        QVERIFY(security::server::dumpDatabase(common::serverFromEnvironment(m_database), dump));
+        QVERIFY(restore::server::dumpDatabase(common::serverFromEnvironment(m_database), dump));
         QCOMPARE(
             m_env->folder->exec(QStringLiteral("INSERT INTO StateMaster VALUES (2, 'Goa', 0)")),
             QString());
         // The check before the question makes the shipped schema's dump once
         // a run, with connections of its own.
-        QVERIFY(security::server::isRestorableDump(dump));
+        QVERIFY(restore::server::isRestorableDump(dump));
     }
     ScreenDriver ui;
     QVERIFY(ui.open(QStringLiteral("frmUtilBackupRestore")));

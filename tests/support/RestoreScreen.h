@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/MessageService.h"
+#include "restore/frmUtilBackupRestore.h"
 #include "screenkit/ChildForms.h"
-#include "security/frmUtilBackupRestore.h"
 #include "shell/FormCatalogue.h"
 #include "support/ScreenDriver.h"
 #include "support/ScriptedMessages.h"
@@ -95,7 +95,7 @@ protected:
         QCOMPARE(unused, 0);
     }
 
-    security::frmUtilBackupRestore *openBackup()
+    restore::frmUtilBackupRestore *openBackup()
     {
         m_host = std::make_unique<RecordingHost>();
         m_host->area.resize(1000, 800);
@@ -103,7 +103,7 @@ protected:
         screenkit::SetMainWindowHost(m_host.get());
         if (!screenkit::IsFormRegistered("frmUtilBackupRestore"))
             shell::RegisterAllForms();
-        auto *screen = qobject_cast<security::frmUtilBackupRestore *>(
+        auto *screen = qobject_cast<restore::frmUtilBackupRestore *>(
             openActiveScreen("frmUtilBackupRestore"));
         m_ui.setScreen(screen);
         return screen;

@@ -8,8 +8,8 @@
 #include "common/modScorelens.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileOpener.h"
+#include "restore/ServerDumpStore.h"
 #include "screenkit/ChildForms.h"
-#include "security/ServerDumpStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -462,7 +462,7 @@ QString TestProgramFolder::dumpChangedCopy(const QString &file, const QStringLis
     common::closeDatabase(connection);
     if (problem.isEmpty()) {
         const common::DbResult dumped
-            = security::server::dumpDatabase(common::serverFromEnvironment(copy), file);
+            = restore::server::dumpDatabase(common::serverFromEnvironment(copy), file);
         if (!dumped)
             problem = dumped.error();
     }

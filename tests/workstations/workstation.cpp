@@ -46,9 +46,9 @@
 #include "common/modScorelens.h"
 #include "platform/MessageService.h"
 #include "platform/WorkbookWriter.h"
+#include "restore/DatabaseFileStore.h"
 #include "screenkit/ChildForms.h"
 #include "screenkit/ExcelExport.h"
-#include "security/DatabaseFileStore.h"
 #include "shell/EndProgram.h"
 #include "shell/FormCatalogue.h"
 #include "shell/mdiScorelens.h"
@@ -415,17 +415,17 @@ int backup(const QString &destination)
     say(QStringLiteral("READY"));
     QTextStream in(stdin);
     in.readLine();
-    const common::DbResult result = security::BackupMainDatabase(destination);
+    const common::DbResult result = restore::BackupMainDatabase(destination);
     say(result ? QStringLiteral("BACKED UP") : QStringLiteral("FAILED %1").arg(result.error()));
     return result ? 0 : 1;
 }
 
-int restore(const QString &source)
+int restoreBackup(const QString &source)
 {
     say(QStringLiteral("READY"));
     QTextStream in(stdin);
     in.readLine();
-    const common::DbResult result = security::RestoreMainDatabase(source, QString());
+    const common::DbResult result = restore::RestoreMainDatabase(source, QString());
     say(result ? QStringLiteral("RESTORED")
                : QStringLiteral("FAILED %1").arg(QString(result.error()).replace('\n', ' ')));
     return result ? 0 : 1;
@@ -492,7 +492,7 @@ int main(int argc, char *argv[])
     if (mode == QLatin1String("backup") && args.size() == 4)
         return backup(args.at(3));
     if (mode == QLatin1String("restore") && args.size() == 4)
-        return restore(args.at(3));
+        return restoreBackup(args.at(3));
     if (mode == QLatin1String("export"))
         return exportSheet();
     say(QStringLiteral("usage: see the head of workstation.cpp"));
