@@ -10,6 +10,7 @@
 #include "common/Database.h"
 #include "common/modScorelens.h"
 #include "marks/MarkStore.h"
+#include "ranklist/RankListStore.h"
 #include "ranklist/RankQueries.h"
 #include "ranklist/RankRules.h"
 #include "reports/RankCardQueries.h"

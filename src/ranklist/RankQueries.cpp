@@ -76,18 +76,6 @@ const char kStored[] = "SELECT StudentCode, DivisionCode, Total, Average, Rank, 
                        "FROM TempRankTotal WHERE AcademicYearCode = ? AND ExamCode = ? "
                        "AND ClassCode = ? AND DivisionCode %1";
 
-const char kDeleteStored[] = "DELETE FROM TempRankTotal WHERE AcademicYearCode = ? AND "
-                             "ExamCode = ? AND ClassCode = ? AND DivisionCode %1";
-// The columns of a stored list's rows, in the order of their values.
-QList<common::SetColumn> storedColumns()
-{
-    return { { QStringLiteral("StudentCode") }, { QStringLiteral("AcademicYearCode") },
-        { QStringLiteral("ExamCode") }, { QStringLiteral("ClassCode") },
-        { QStringLiteral("DivisionCode") }, { QStringLiteral("Total"), true },
-        { QStringLiteral("Average"), true }, { QStringLiteral("Rank") },
-        { QStringLiteral("Grade") } };
-}
-
 // One of the statements above over the selected divisions, with its values
 // by position: `leading` in order, then the divisions.
 struct OverDivisions
@@ -624,22 +612,7 @@ QString AllBandsDifferText()
                           "The Non Selected Division(s)");
 }
 
-QString RankListChangedText()
-{
-    return QStringLiteral(
-        "The marks, students, subjects or grade bands of this rank list, or the rank list "
-        "saved for it, were changed on another workstation since Proceed. Nothing is saved; "
-        "press Cancel and Proceed again.");
-}
-
-namespace {
-
-// Inside the write: what Proceed read of the selection, each set read again
-// as it was read then. A list made from marks corrected since, or saved over
-// a list another workstation stored meanwhile, would be filed for the rank
-// cards as if it were current.
-common::DbResult stillAsRead(
-    QSqlDatabase main, const Selection &selection, const RankInputs::Read &read)
+QList<SetAsRead> SetsAsRead(const Selection &selection, const RankInputs::Read &read)
 {
     const std::pair<const common::ShownSet *, OverDivisions> sets[] = {
         { &read.bands, bandsOf(selection) },
@@ -648,44 +621,10 @@ common::DbResult stillAsRead(
         { &read.students, placementsOf(selection) },
         { &read.stored, storedOf(selection) },
     };
-    for (const auto &set : sets) {
-        const common::DbResult same = common::StillAsShown(
-            main, *set.first, set.second.sql, set.second.values, QStringLiteral("rank list"));
-        if (same.isChangedMeanwhile())
-            return common::DbResult::changedMeanwhile(RankListChangedText());
-        if (!same)
-            return same;
-    }
-    return common::DbResult::ok();
-}
-
-} // namespace
-
-common::DbResult SaveRankList(QSqlDatabase main, const Selection &selection,
-    const QList<ResultRow> &rows, const RankInputs::Read &read)
-{
-    return common::inWriteTransaction(main, [&]() -> common::DbResult {
-        const common::DbResult same = stillAsRead(main, selection, read);
-        if (!same)
-            return same;
-        const OverDivisions stored = overDivisions(
-            QString::fromLatin1(kDeleteStored), yearExamAndClass(selection), selection.divisions);
-        const common::Rows removed = common::runOnce(main, stored.sql, stored.values);
-        if (!removed)
-            return removed.result();
-        QList<QVariantList> values;
-        values.reserve(rows.size());
-        for (const ResultRow &row : rows) {
-            // A row of another division was never part of this selection.
-            if (!selection.divisions.contains(row.divisionCode))
-                continue;
-            // No grade is stored as an empty text, never as NULL.
-            values.append({ row.studentCode, selection.academicYear, selection.examCode,
-                selection.classCode, row.divisionCode, row.rankTotal, row.average,
-                qlonglong(row.rank), row.grade.isNull() ? QStringLiteral("") : row.grade });
-        }
-        return common::insertRows(main, QStringLiteral("TempRankTotal"), storedColumns(), values);
-    });
+    QList<SetAsRead> out;
+    for (const auto &set : sets)
+        out.append({ set.first, set.second.sql, set.second.values });
+    return out;
 }
 
 } // namespace ranklist

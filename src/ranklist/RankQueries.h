@@ -18,9 +18,10 @@
 #include <optional>
 #include <vector>
 
-// Reading the marks, bands and students of a rank list, and storing the
-// computed list. Every value is bound; the computed list itself stays in
-// memory, so no other running copy of the program can see or replace it.
+// Reading the marks, bands and students of a rank list (the computed list
+// is stored by RankListStore). Every value is bound; the computed list
+// itself stays in memory, so no other running copy of the program can see
+// or replace it.
 namespace ranklist {
 
 // What a rank list is prepared for.
@@ -173,18 +174,18 @@ QString BandsDifferText();
 QString AllSubjectsDifferText();
 QString AllBandsDifferText();
 
-// ---- The stored rank list ----------------------------------------------------------
+// ---- What a Save compares ----------------------------------------------------------
 
-// Replaces the stored rank list of the selection with the computed rows, in
-// one transaction on the main connection. Only rows of the selection's
-// divisions are filed; the selection is the one the rows were computed for,
-// and `read` what they were computed from. When any set of `read` is no
-// longer as it was read (another workstation changed a mark, a placement,
-// the allotment or the bands, or saved the list meanwhile), or was read for
-// another selection, nothing is written and the result is a
-// changedMeanwhile failure saying RankListChangedText().
-common::DbResult SaveRankList(QSqlDatabase main, const Selection &selection,
-    const QList<ResultRow> &rows, const RankInputs::Read &read);
-QString RankListChangedText();
+// A set Proceed read, with the statement that reads it again for the
+// selection, by which a Save compares it (common::StillAsShown).
+struct SetAsRead
+{
+    const common::ShownSet *shown = nullptr;
+    QString sql;
+    QVariantList values;
+};
+// Each set of `read`: the bands, allotment, marks, placements and the stored
+// list of the selection.
+QList<SetAsRead> SetsAsRead(const Selection &selection, const RankInputs::Read &read);
 
 } // namespace ranklist
