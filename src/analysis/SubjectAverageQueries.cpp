@@ -331,25 +331,34 @@ namespace {
 // The marks of the exam per division and subject of the allotment rows of
 // `option`: the present marks' sum in hundredths and their count, the
 // subject's maximum mark, and every mark row, present or absent, which the
-// test of complete marks counts. The values of the division list follow in
-// `values`.
-QString divisionMarksQuery(const QList<int> &divisions, SubjectOption option, QVariantList &values)
+// test of complete marks counts. The marks are taken together first, read
+// along their key (year, exam, class, division), and only then matched with
+// their allotment row: matched row by row, each of the class's thousands of
+// marks would be looked up on its own. The subject is grouped as "+" of it
+// so that SQLite, to spare itself the sort, does not read the marks in the
+// grouping's order by the class-division-subject index instead, through
+// every exam and year of the class (four times the rows, each looked up in
+// the table). Its values go into `values`.
+QString divisionMarksQuery(int year, int exam, int classCode, const QList<int> &divisions,
+    SubjectOption option, QVariantList &values)
 {
-    return QStringLiteral(
-               "SELECT a.DivisionCode, a.SubjectCode, "
-               "sum(CASE WHEN a.LeaveOrPresent = 'P' THEN CAST(round(a.Mark * 100) AS INTEGER) "
-               "ELSE 0 END), sum(CASE WHEN a.LeaveOrPresent = 'P' THEN 1 ELSE 0 END), "
-               "b.MaximumMark, count(*) "
-               "FROM MarkMaster a JOIN ClassSubjectTeacher b ON a.SubjectCode = b.SubjectCode "
-               "AND a.ClassCode = b.ClassCode AND a.DivisionCode = b.DivisionCode AND "
-               "a.AcademicYearCode = b.AcademicYearCode "
-               "JOIN ClassDivisionMaster c ON a.ClassCode = c.ClassCode "
-               "JOIN ClassDivisionDetails d ON a.ClassCode = d.ClassCode AND "
-               "a.DivisionCode = d.DivisionCode "
-               "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.ExamCode = ? "
-               "AND a.DivisionCode IN ")
-        + inList(divisions, values) + rankCondition(option, QStringLiteral("b"))
-        + QStringLiteral(" GROUP BY a.DivisionCode, a.SubjectCode, b.MaximumMark");
+    values << year << exam << classCode;
+    QString sql
+        = QStringLiteral("SELECT m.DivisionCode, m.SubjectCode, m.PresentSum, m.Present, "
+                         "b.MaximumMark, m.MarkRows FROM (SELECT a.DivisionCode, "
+                         "+a.SubjectCode AS SubjectCode, sum(CASE WHEN a.LeaveOrPresent = 'P' "
+                         "THEN CAST(round(a.Mark * 100) AS INTEGER) ELSE 0 END) AS PresentSum, "
+                         "sum(CASE WHEN a.LeaveOrPresent = 'P' THEN 1 ELSE 0 END) AS Present, "
+                         "count(*) AS MarkRows FROM MarkMaster a WHERE a.AcademicYearCode = ? "
+                         "AND a.ExamCode = ? AND a.ClassCode = ? AND a.DivisionCode IN ")
+        + inList(divisions, values)
+        + QStringLiteral(" GROUP BY a.DivisionCode, +a.SubjectCode) m "
+                         "JOIN ClassSubjectTeacher b ON b.AcademicYearCode = ? "
+                         "AND b.ClassCode = ? AND b.DivisionCode = m.DivisionCode "
+                         "AND b.SubjectCode = m.SubjectCode")
+        + rankCondition(option, QStringLiteral("b"));
+    values << year << classCode;
+    return sql;
 }
 
 } // namespace
@@ -391,8 +400,8 @@ common::DbResult ReadDivisionAverages(int year, int exam, int classCode,
             = AllottedSubjects(year, classCode, divisions.first(), listed, subjects, &error, cache);
         if (!error.isEmpty())
             return common::DbResult::failure(error);
-        QVariantList values { year, classCode, exam };
-        const QString sql = divisionMarksQuery(divisions, listed, values);
+        QVariantList values;
+        const QString sql = divisionMarksQuery(year, exam, classCode, divisions, listed, values);
         StatementCache once;
         QSqlQuery &query = (cache ? cache : &once)->run(sql, values);
         const common::DbResult whole = common::readRows(query, [&] {
