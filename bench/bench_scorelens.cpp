@@ -424,6 +424,11 @@ void BM_RankListScreen_Proceed(benchmark::State &state)
         state.SkipWithError(qPrintable(fault));
     else if (!rank.screen->isVisible() || paints == 0)
         state.SkipWithError("the rank list screen was not painted");
+    rank.choose(count);
+    countTrips(state, [&] {
+        rank.proceed->click();
+        drain(count);
+    });
     const double rounds = double(state.iterations());
     state.counters["rows"] = double(rank.shown->rowCount());
     state.counters["click_ms"] = click / rounds;
