@@ -1,8 +1,9 @@
 // The View of every analysis screen and of both class-average lists, timed
 // on the generated school (see SchoolData.h) beside its floor: one bare read
-// of the marks that View shows, with a statement prepared once. Each
-// benchmark runs the floor and the View in turn in every iteration, so both
-// see the same load on the machine, and reports the medians and their ratio.
+// of the marks that View shows, with a statement prepared once, on a
+// connection of its own. Each benchmark runs the floor and the View in turn
+// in every iteration, so both see the same load on the machine, and reports
+// the medians and their ratio.
 //
 // The View is the click on the View button: the reads, the computation and
 // the grid filled, as the other screen benchmarks time a button; each is
@@ -13,6 +14,7 @@
 #include "BenchSupport.h"
 #include "SchoolData.h"
 
+#include "common/Database.h"
 #include "common/modScorelens.h"
 #include "screenkit/ChildForms.h"
 #include "shell/FormCatalogue.h"
@@ -25,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -88,6 +91,24 @@ QString placeholders(const QList<int> &codes, QVariantList &values)
     return marks.join(QStringLiteral(", "));
 }
 
+// The connection the floors read on, opened as the program opens its main
+// database (the same file, or the same server database). Not the program's
+// own: on a server a read through Qt's driver row by row keeps its statement
+// open on its connection until the next statement there, and each View
+// begins its read transaction on the program's connection, which must then
+// have nothing open.
+constexpr char kFloorConnection[] = "bench_floor";
+
+QSqlDatabase floorConnection()
+{
+    if (!QSqlDatabase::contains(QLatin1String(kFloorConnection))) {
+        QString error;
+        if (!common::openMainDatabase(QLatin1String(kFloorConnection), &error))
+            qFatal("floor: %s", qPrintable(error));
+    }
+    return QSqlDatabase::database(QLatin1String(kFloorConnection), false);
+}
+
 // The marks a View shows: (student, subject, mark) rows of MarkMaster, read
 // as the program must read them: the statement prepared once, its values
 // bound by position at each run, and each value taken as the engine hands
@@ -97,7 +118,7 @@ class BareRead
 public:
     // `where` holds a "?" for each of `values`, in their order.
     BareRead(const QString &where, const QVariantList &values)
-        : m_query(common::gobjConnection())
+        : m_query(floorConnection())
         , m_values(values)
     {
         m_query.setForwardOnly(true);
@@ -406,6 +427,8 @@ int main(int argc, char **argv)
     g_school = &school;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Closed before the school goes: a server database is dropped with it.
+    common::closeDatabase(QLatin1String(kFloorConnection));
     g_school = nullptr;
 
     // Each View beside its floor, medians of wall time.

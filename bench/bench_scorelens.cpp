@@ -10,6 +10,7 @@
 #include "common/Database.h"
 #include "common/modScorelens.h"
 #include "marks/MarkStore.h"
+#include "ranklist/RankListStore.h"
 #include "ranklist/RankQueries.h"
 #include "ranklist/RankRules.h"
 #include "reports/RankCardQueries.h"
@@ -423,6 +424,11 @@ void BM_RankListScreen_Proceed(benchmark::State &state)
         state.SkipWithError(qPrintable(fault));
     else if (!rank.screen->isVisible() || paints == 0)
         state.SkipWithError("the rank list screen was not painted");
+    rank.choose(count);
+    countTrips(state, [&] {
+        rank.proceed->click();
+        drain(count);
+    });
     const double rounds = double(state.iterations());
     state.counters["rows"] = double(rank.shown->rowCount());
     state.counters["click_ms"] = click / rounds;

@@ -332,6 +332,107 @@ QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode
     });
 }
 
+namespace {
+
+// The marks of the exam per division and subject of the allotment rows of
+// `option`: the present marks' sum in hundredths and their count, the
+// subject's maximum mark, and every mark row, present or absent, which the
+// test of complete marks counts. The marks are taken together first, read
+// along their key (year, exam, class, division), and only then matched with
+// their allotment row: matched row by row, each of the class's thousands of
+// marks would be looked up on its own. The subject is grouped as "+" of it
+// so that SQLite, to spare itself the sort, does not read the marks in the
+// grouping's order by the class-division-subject index instead, through
+// every exam and year of the class (four times the rows, each looked up in
+// the table). Its values go into `values`.
+QString divisionMarksQuery(int year, int exam, int classCode, const QList<int> &divisions,
+    SubjectOption option, QVariantList &values)
+{
+    values << year << exam << classCode;
+    QString sql
+        = QStringLiteral("SELECT m.DivisionCode, m.SubjectCode, m.PresentSum, m.Present, "
+                         "b.MaximumMark, m.MarkRows FROM (SELECT a.DivisionCode, "
+                         "+a.SubjectCode AS SubjectCode, sum(CASE WHEN a.LeaveOrPresent = 'P' "
+                         "THEN CAST(round(a.Mark * 100) AS INTEGER) ELSE 0 END) AS PresentSum, "
+                         "sum(CASE WHEN a.LeaveOrPresent = 'P' THEN 1 ELSE 0 END) AS Present, "
+                         "count(*) AS MarkRows FROM MarkMaster a WHERE a.AcademicYearCode = ? "
+                         "AND a.ExamCode = ? AND a.ClassCode = ? AND a.DivisionCode IN ")
+        + inList(divisions, values)
+        + QStringLiteral(" GROUP BY a.DivisionCode, +a.SubjectCode) m "
+                         "JOIN ClassSubjectTeacher b ON b.AcademicYearCode = ? "
+                         "AND b.ClassCode = ? AND b.DivisionCode = m.DivisionCode "
+                         "AND b.SubjectCode = m.SubjectCode")
+        + rankCondition(option, QStringLiteral("b"));
+    values << year << classCode;
+    return sql;
+}
+
+} // namespace
+
+common::DbResult ReadDivisionAverages(int year, int exam, int classCode,
+    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option,
+    DivisionAverages *read, StatementCache *cache)
+{
+    *read = DivisionAverages();
+    if (divisions.isEmpty())
+        return common::DbResult::ok();
+    const classes::ListNeeds needs = classes::SubjectAverageNeeds(option);
+    // The grid lists the subjects taken for rank, or every one: the rows
+    // the needs look at are among them.
+    const SubjectOption listed = option == SubjectOption::TakenForRank ? SubjectOption::TakenForRank
+                                                                       : SubjectOption::Every;
+    return common::inReadTransaction(common::gobjConnection(), [&]() -> common::DbResult {
+        classes::DivisionStatesFromRows states(needs);
+        // The ticked divisions' allotment rows and placements in one go (one
+        // round trip on a server).
+        const common::DbResult ticked = common::readEach(common::gobjConnection(),
+            { classes::AllotmentsStatement(year, classCode, divisions, needs.listed),
+                classes::PlacementCountsStatement(year, exam, classCode, divisions) },
+            [&](int statement, const common::Rows &row) {
+                if (statement == 0)
+                    classes::AddAllotmentRow(row, &read->divisions.allotments);
+                else
+                    classes::AddPlacementCountsRow(row, &states);
+            });
+        if (!ticked)
+            return ticked;
+        for (auto it = read->divisions.allotments.cbegin(); it != read->divisions.allotments.cend();
+             ++it)
+            for (const classes::AllottedSubject &subject : it.value())
+                states.addAllotment(it.key(), subject.subjectCode, subject.takenForRank);
+        // The subject columns come from the first ticked division.
+        QString error;
+        read->columns
+            = AllottedSubjects(year, classCode, divisions.first(), listed, subjects, &error, cache);
+        if (!error.isEmpty())
+            return common::DbResult::failure(error);
+        QVariantList values;
+        const QString sql = divisionMarksQuery(year, exam, classCode, divisions, listed, values);
+        StatementCache once;
+        QSqlQuery &query = (cache ? cache : &once)->run(sql, values);
+        const common::DbResult whole = common::readRows(query, [&] {
+            const int division = codeOf(query.value(0));
+            const int subject = codeOf(query.value(1));
+            states.addMarkRows(division, subject, query.value(5).toLongLong());
+            SubjectValue value;
+            value.key = division;
+            value.subjectCode = subject;
+            value.sum = query.value(2).toLongLong();
+            value.count = query.value(3).toLongLong();
+            value.maximum = common::ToHundredths(query.value(4).toDouble());
+            if (value.count > 0 && subjects.contains(subject))
+                read->values.append(value);
+        });
+        query.finish();
+        if (!whole) {
+            read->values.clear();
+            return whole;
+        }
+        read->divisions.states = states.states();
+        return common::DbResult::ok();
+    });
+}
+
 QString MeanTwoDecimals(const SubjectValue &value)
 {
     if (value.count <= 0)

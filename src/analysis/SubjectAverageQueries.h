@@ -1,6 +1,8 @@
 #pragma once
 
 #include "classes/DivisionAgreementRules.h"
+#include "classes/DivisionReadinessRules.h"
+#include "common/DbResult.h"
 #include "common/Sql.h"
 
 #include <QHash>
@@ -107,6 +109,25 @@ QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int clas
 QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
     const QList<int> &divisions, const QList<int> &subjects, SubjectOption option, QString *error,
     StatementCache *cache = nullptr);
+
+// ---- The subject averages of a class's divisions --------------------------------------
+
+// What the View of the subject averages of a class's divisions reads, at one
+// moment: each ticked division's state and listed allotment, checked again
+// as its tick checked them (classes::SubjectAverageNeeds of the option), the
+// subject columns (the chosen subjects allotted to the first ticked
+// division) and the present marks of the chosen subjects per division, as
+// DivisionSubjectPercentages gives them. The states' complete marks are
+// counted from the marks read for the values, in the same statement.
+struct DivisionAverages
+{
+    classes::TickedDivisions divisions;
+    QList<SubjectItem> columns;
+    QList<SubjectValue> values;
+};
+common::DbResult ReadDivisionAverages(int year, int exam, int classCode,
+    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option,
+    DivisionAverages *read, StatementCache *cache = nullptr);
 
 // ---- Texts ------------------------------------------------------------------------
 

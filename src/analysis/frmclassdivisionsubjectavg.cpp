@@ -407,32 +407,11 @@ void frmclassdivisionsubjectavg::cmdView_Click()
     // checked again as its tick was, and compared again, in the read that
     // makes the grid, and no grid is made of a division that lacks what the
     // averages need or differs. Those go, as their ticks would have gone.
-    const QList<int> ticked = tickedCodes(Lstdivision);
-    const QList<int> subjects = tickedCodes(Lstsubjects);
-    // The grid lists the subjects taken for rank, or every one.
-    const SubjectOption listed = subjectOption() == SubjectOption::TakenForRank
-        ? SubjectOption::TakenForRank
-        : SubjectOption::Every;
-    classes::TickedDivisions divisions;
-    QList<SubjectItem> columns;
-    QList<SubjectValue> values;
-    const common::DbResult read
-        = common::inReadTransaction(common::gobjConnection(), [&]() -> common::DbResult {
-              const common::DbResult states = classes::ReadTickedDivisions(
-                  common::gintAcademicYearCode, examCode(), classCode(), ticked,
-                  classes::SubjectAverageNeeds(subjectOption()), &divisions);
-              if (!states)
-                  return states;
-              // The subject columns come from the first ticked division.
-              QString error;
-              columns = AllottedSubjects(common::gintAcademicYearCode, classCode(), ticked.first(),
-                  listed, subjects, &error, statements());
-              if (error.isEmpty())
-                  values = DivisionSubjectPercentages(common::gintAcademicYearCode, examCode(),
-                      classCode(), ticked, subjects, listed, &error, statements());
-              return error.isEmpty() ? common::DbResult::ok() : common::DbResult::failure(error);
-          });
-    if (read && refuseTickedDivisions(divisions)) {
+    DivisionAverages averages;
+    const common::DbResult read = ReadDivisionAverages(common::gintAcademicYearCode, examCode(),
+        classCode(), tickedCodes(Lstdivision), tickedCodes(Lstsubjects), subjectOption(), &averages,
+        statements());
+    if (read && refuseTickedDivisions(averages.divisions)) {
         screenkit::ResetGrid(msgDetails);
         cmdExport->setEnabled(false);
         Frame3->setEnabled(false);
@@ -448,7 +427,7 @@ void frmclassdivisionsubjectavg::cmdView_Click()
         return;
     }
     // A read that failed is told and makes no grid; the choices stay.
-    if (showResult([&] { return read ? BuildGrid(columns, values) : read; }))
+    if (showResult([&] { return read ? BuildGrid(averages.columns, averages.values) : read; }))
         cmdPrint->setEnabled(true);
     else
         cmdPrint->setEnabled(false);

@@ -56,6 +56,19 @@ QString ListedSubjectsCondition(ListedSubjects listed, const QString &alias)
     return QStringLiteral("1 = 1");
 }
 
+bool IsListed(ListedSubjects listed, const QString &takenForRank)
+{
+    switch (listed) {
+    case ListedSubjects::TakenForRank:
+        return takenForRank == QLatin1String("Yes");
+    case ListedSubjects::TakenOrNot:
+        return takenForRank == QLatin1String("No") || takenForRank == QLatin1String("Yes");
+    case ListedSubjects::Every:
+        break;
+    }
+    return true;
+}
+
 bool SameAllotment(const AllottedSubject &a, const AllottedSubject &b)
 {
     return a.subjectCode == b.subjectCode && a.maximumMark && a.maximumMark == b.maximumMark

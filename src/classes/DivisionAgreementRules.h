@@ -26,6 +26,8 @@ enum class ListedSubjects { TakenForRank, TakenOrNot, Every };
 // The condition on the rank flag of the listed rows, with `alias` ("a.")
 // before the column; for every row, a condition that always holds.
 QString ListedSubjectsCondition(ListedSubjects listed, const QString &alias = QString());
+// The same condition on a rank flag as stored.
+bool IsListed(ListedSubjects listed, const QString &takenForRank);
 
 // A maximum or an average as the divisions ticked together compare it: in
 // hundredths as stored, none when stored as NULL, which agrees with nothing,

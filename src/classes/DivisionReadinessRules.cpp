@@ -10,13 +10,12 @@ namespace {
 
 // One row per division of the class among those given, with its
 // placements counted once: all of them, and those that can have marks of
-// the exam (%6, CountedPlacementSql; 0 when not asked for). The division
-// list takes %1; the counts %2 (any allotment), %3 (the rows shown), %4 (the
-// bands) and %5 (the complete subjects), each 0 when not asked for.
-const char kStates[]
-    = "SELECT d.DivisionCode, coalesce(p.Placed, 0), %2, %3, %4, %5 "
+// the exam (%3, CountedPlacementSql; 0 when not asked for). The division
+// list takes %1, the further columns %2.
+const char kPlaced[]
+    = "SELECT d.DivisionCode, coalesce(p.Placed, 0), %2 "
       "FROM ClassDivisionDetails d LEFT JOIN (SELECT c.DivisionCode, count(*) AS Placed, "
-      "sum(CASE WHEN %6 THEN 1 ELSE 0 END) AS Counted FROM StudentClassDivision c "
+      "sum(CASE WHEN %3 THEN 1 ELSE 0 END) AS Counted FROM StudentClassDivision c "
       "WHERE c.AcademicYearCode = :year AND c.ClassCode = :class AND c.DivisionCode IN (%1) "
       "GROUP BY c.DivisionCode) p ON p.DivisionCode = d.DivisionCode "
       "WHERE d.ClassCode = :class AND d.DivisionCode IN (%1)";
@@ -36,6 +35,15 @@ const char kComplete[]
       "AND p.Counted > 0 AND (SELECT count(*) FROM MarkMaster m "
       "WHERE m.AcademicYearCode = :year AND m.ExamCode = :exam AND m.ClassCode = d.ClassCode "
       "AND m.DivisionCode = d.DivisionCode AND m.SubjectCode = a.SubjectCode) = p.Counted)";
+
+// The condition that a placement row's student is not relieved.
+QString notRelievedSql(const QString &placement)
+{
+    return QStringLiteral(
+        "coalesce((SELECT r.TCNo FROM StudentMaster r WHERE r.StudentCode = %1.StudentCode), "
+        "'') = ''")
+        .arg(placement);
+}
 
 } // namespace
 
@@ -79,14 +87,103 @@ QList<LackingDivision> LackingDivisions(
     return lacking;
 }
 
+bool CountedPlacement(bool relieved, bool hasMarkOfExam)
+{
+    return !relieved || hasMarkOfExam;
+}
+
 QString CountedPlacementSql(const QString &placement, const QString &examParameter)
 {
-    return QStringLiteral(
-        "(coalesce((SELECT r.TCNo FROM StudentMaster r WHERE r.StudentCode = %1.StudentCode), "
-        "'') = '' OR EXISTS (SELECT 1 FROM MarkMaster r WHERE r.StudentCode = %1.StudentCode "
-        "AND r.ExamCode = %2 AND r.ClassCode = %1.ClassCode AND r.DivisionCode = %1.DivisionCode "
-        "AND r.AcademicYearCode = %1.AcademicYearCode))")
-        .arg(placement, examParameter);
+    return QStringLiteral("(%1 OR EXISTS (SELECT 1 FROM MarkMaster r WHERE r.StudentCode = "
+                          "%2.StudentCode AND r.ExamCode = %3 AND r.ClassCode = %2.ClassCode AND "
+                          "r.DivisionCode = %2.DivisionCode AND r.AcademicYearCode = "
+                          "%2.AcademicYearCode))")
+        .arg(notRelievedSql(placement), placement, examParameter);
+}
+
+QString RelievedColumnSql(const QString &placement)
+{
+    return QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END").arg(notRelievedSql(placement));
+}
+
+DivisionStatesFromRows::DivisionStatesFromRows(const ListNeeds &needs)
+    : m_needs(needs)
+{
+}
+
+qint64 DivisionStatesFromRows::key(int division, int subject)
+{
+    return (qint64(division) << 32) | quint32(subject);
+}
+
+void DivisionStatesFromRows::addDivision(int division)
+{
+    m_divisions[division].found = true;
+}
+
+void DivisionStatesFromRows::addPlacements(int division, qint64 placed, qint64 counted)
+{
+    Counts &counts = m_divisions[division];
+    counts.placed += placed;
+    counts.counted += counted;
+}
+
+void DivisionStatesFromRows::addAllotment(int division, int subject, const QString &takenForRank)
+{
+    Counts &counts = m_divisions[division];
+    ++counts.subjects;
+    if (IsListed(m_needs.listed, takenForRank))
+        counts.listed.append(subject);
+}
+
+void DivisionStatesFromRows::addGradeBand(int division)
+{
+    ++m_divisions[division].gradeBands;
+}
+
+void DivisionStatesFromRows::addMarkRows(int division, int subject, qint64 rows)
+{
+    m_markRows[key(division, subject)] += rows;
+}
+
+DivisionStates DivisionStatesFromRows::states() const
+{
+    DivisionStates states;
+    for (auto it = m_divisions.cbegin(); it != m_divisions.cend(); ++it) {
+        const Counts &counts = it.value();
+        if (!counts.found)
+            continue;
+        DivisionState &state = states[it.key()];
+        state.placed = counts.placed;
+        state.subjects = m_needs.anySubject ? counts.subjects : 0;
+        state.listedSubjects = counts.listed.size();
+        state.gradeBands = m_needs.gradeBands ? counts.gradeBands : 0;
+        if (!m_needs.completeMarks || counts.counted <= 0)
+            continue;
+        // A subject without any mark row never counts as complete.
+        for (int subject : counts.listed)
+            if (m_markRows.value(key(it.key(), subject)) == counts.counted)
+                ++state.completeSubjects;
+    }
+    return states;
+}
+
+common::Statement PlacementCountsStatement(
+    int year, int exam, int classCode, const QList<int> &divisions)
+{
+    QVariantMap values { { QStringLiteral("year"), year }, { QStringLiteral("exam"), exam },
+        { QStringLiteral("class"), classCode } };
+    const QString in = NamedDivisions(divisions, &values);
+    return { QString::fromLatin1(kPlaced).arg(in, QStringLiteral("coalesce(p.Counted, 0)"),
+                 CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
+        values };
+}
+
+void AddPlacementCountsRow(const common::Rows &row, DivisionStatesFromRows *rows)
+{
+    const int division = row.value(0).toInt();
+    rows->addDivision(division);
+    rows->addPlacements(division, row.value(1).toLongLong(), row.value(2).toLongLong());
 }
 
 common::Statement DivisionStatesStatement(
@@ -104,11 +201,15 @@ common::Statement DivisionStatesStatement(
     if (needs.gradeBands || needs.completeMarks)
         values.insert(QStringLiteral("exam"), exam);
     const QString in = NamedDivisions(divisions, &values);
-    const QString sql = QString::fromLatin1(kStates).arg(in,
+    // The further columns: any allotment, the rows shown, the bands and the
+    // complete subjects, each 0 when not asked for.
+    const QStringList columns {
         needs.anySubject ? QString::fromLatin1(kAllotted).arg(QStringLiteral("1 = 1")) : none,
         QString::fromLatin1(kAllotted).arg(listed),
-        needs.gradeBands ? QString::fromLatin1(kBands) : none, complete, counted);
-    return { sql, values };
+        needs.gradeBands ? QString::fromLatin1(kBands) : none, complete
+    };
+    return { QString::fromLatin1(kPlaced).arg(in, columns.join(QStringLiteral(", ")), counted),
+        values };
 }
 
 void AddDivisionStateRow(const common::Rows &row, DivisionStates *states)

@@ -77,12 +77,68 @@ struct LackingDivision
 QList<LackingDivision> LackingDivisions(
     const QList<int> &divisions, const DivisionStates &states, const ListNeeds &needs);
 
-// The condition that a placement row (alias `placement`) counts in a test of
-// complete marks of the exam bound as `examParameter`: its student is not
-// relieved, or was relieved but has a mark row for that exam in that
-// class-division and year. Mark entry lists no relieved student without
-// marks, so such a placement could never be completed.
+// Whether a placement counts in a test of complete marks of an exam: its
+// student is not relieved, or was relieved but has a mark row for that exam
+// in that class-division and year. Mark entry lists no relieved student
+// without marks, so such a placement could never be completed.
+bool CountedPlacement(bool relieved, bool hasMarkOfExam);
+// The same as a condition on a placement row (alias `placement`), the exam
+// bound as `examParameter`.
 QString CountedPlacementSql(const QString &placement, const QString &examParameter);
+// A column of a read of placement rows (alias `placement`) that is 1 when
+// its student is relieved (holds a TC number), else 0: what
+// CountedPlacement takes of a placement read as a row.
+QString RelievedColumnSql(const QString &placement);
+
+// The states of divisions made from the rows a list reads anyway (its
+// allotment, bands, marks and placements), by the rule the statement below
+// counts them: a list that reads those rows in its own read checks each
+// ticked division again without counting them a second time. Rows are
+// handed over as they are read, in any order.
+class DivisionStatesFromRows
+{
+public:
+    explicit DivisionStatesFromRows(const ListNeeds &needs);
+
+    // A division of the class as the read found it; a division never added
+    // (gone meanwhile) has nothing, whatever rows name it.
+    void addDivision(int division);
+    // Placements of the division: how many, and how many of them count
+    // (CountedPlacement).
+    void addPlacements(int division, qint64 placed, qint64 counted);
+    // An allotment row of the division, with its rank flag as stored.
+    void addAllotment(int division, int subject, const QString &takenForRank);
+    // A grade band of the exam for the division.
+    void addGradeBand(int division);
+    // Mark rows of the exam in the division and subject, present or absent.
+    void addMarkRows(int division, int subject, qint64 rows);
+
+    DivisionStates states() const;
+
+private:
+    struct Counts
+    {
+        bool found = false;
+        qint64 placed = 0;
+        qint64 counted = 0;
+        qint64 subjects = 0;
+        QList<int> listed; // the subjects of the rows shown
+        qint64 gradeBands = 0;
+    };
+    static qint64 key(int division, int subject);
+
+    ListNeeds m_needs;
+    QHash<int, Counts> m_divisions;
+    QHash<qint64, qint64> m_markRows; // by division and subject
+};
+
+// Placements counted by division, as addPlacements takes them: a row for
+// each of the divisions that exists, with its placements and those that
+// count in a test of complete marks of the exam; to run alone or beside
+// others in one round trip, each row handed to AddPlacementCountsRow.
+common::Statement PlacementCountsStatement(
+    int year, int exam, int classCode, const QList<int> &divisions);
+void AddPlacementCountsRow(const common::Rows &row, DivisionStatesFromRows *rows);
 
 // The statement that reads the states of the divisions for the needs, in
 // one go whatever their number, to run alone or beside others in one round

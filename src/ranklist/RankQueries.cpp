@@ -15,17 +15,19 @@ namespace ranklist {
 namespace {
 
 // The placements of the selected divisions with each student's name, in
-// the one name order of the program's lists (%2); the class and division
-// names come apart, once. The names are looked up by the student's key
-// (every placement has its student: a foreign key): written as a join, a
-// server's planner reads the whole register for one class.
+// the one name order of the program's lists (%2), and whether the student
+// is relieved (%3, what the check of complete marks asks of a placement);
+// the class and division names come apart, once. The names are looked up
+// by the student's key (every placement has its student: a foreign key):
+// written as a join, a server's planner reads the whole register for one
+// class.
 const char kStudents[]
-    = "SELECT s.StudentCode, s.DivisionCode, s.StudentName, s.OptionalAdmissionNo FROM "
-      "(SELECT a.StudentCode, "
+    = "SELECT s.StudentCode, s.DivisionCode, s.StudentName, s.OptionalAdmissionNo, s.Relieved "
+      "FROM (SELECT a.StudentCode, "
       "(SELECT b.StudentName FROM StudentMaster b WHERE b.StudentCode = a.StudentCode) "
       "AS StudentName, a.DivisionCode, "
       "(SELECT b.OptionalAdmissionNo FROM StudentMaster b WHERE b.StudentCode = a.StudentCode) "
-      "AS OptionalAdmissionNo FROM StudentClassDivision a "
+      "AS OptionalAdmissionNo, %3 AS Relieved FROM StudentClassDivision a "
       "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1) s "
       "ORDER BY %2, s.StudentCode";
 // The placements alone, as the first two columns of kStudents give them:
@@ -73,18 +75,6 @@ const char kBands[]
 const char kStored[] = "SELECT StudentCode, DivisionCode, Total, Average, Rank, Grade "
                        "FROM TempRankTotal WHERE AcademicYearCode = ? AND ExamCode = ? "
                        "AND ClassCode = ? AND DivisionCode %1";
-
-const char kDeleteStored[] = "DELETE FROM TempRankTotal WHERE AcademicYearCode = ? AND "
-                             "ExamCode = ? AND ClassCode = ? AND DivisionCode %1";
-// The columns of a stored list's rows, in the order of their values.
-QList<common::SetColumn> storedColumns()
-{
-    return { { QStringLiteral("StudentCode") }, { QStringLiteral("AcademicYearCode") },
-        { QStringLiteral("ExamCode") }, { QStringLiteral("ClassCode") },
-        { QStringLiteral("DivisionCode") }, { QStringLiteral("Total"), true },
-        { QStringLiteral("Average"), true }, { QStringLiteral("Rank") },
-        { QStringLiteral("Grade") } };
-}
 
 // One of the statements above over the selected divisions, with its values
 // by position: `leading` in order, then the divisions.
@@ -174,8 +164,9 @@ OverDivisions marksOf(const Selection &s)
 OverDivisions studentsOf(const Selection &s)
 {
     // The division list takes %1 in the statement, the name order %2.
-    const QString statement = QString::fromLatin1(kStudents).arg(
-        QStringLiteral("%1"), common::dialect::nameOrder(QStringLiteral("s.StudentName")));
+    const QString statement = QString::fromLatin1(kStudents).arg(QStringLiteral("%1"),
+        common::dialect::nameOrder(QStringLiteral("s.StudentName")),
+        classes::RelievedColumnSql(QStringLiteral("a")));
     return overDivisions(statement, yearAndClass(s), s.divisions);
 }
 
@@ -189,8 +180,10 @@ OverDivisions storedOf(const Selection &s)
     return overDivisions(QString::fromLatin1(kStored), yearExamAndClass(s), s.divisions);
 }
 
+// Each read below hands `states`, when given, the rows the divisions'
+// states are made of.
 bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *error,
-    common::StatementCache *cache, common::ShownSet *shown)
+    common::StatementCache *cache, common::ShownSet *shown, classes::DivisionStatesFromRows *states)
 {
     QSqlQuery own(common::gobjConnection());
     QSqlQuery *found = runOverDivisions(cache, own, bandsOf(selection), error, shown);
@@ -209,6 +202,8 @@ bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *err
         band.grade = query.value(4).toString();
         band.status = query.value(5).toInt();
         read.append(band);
+        if (states)
+            states->addGradeBand(band.divisionCode);
     });
     if (!common::succeeded(whole, error))
         return false;
@@ -223,7 +218,7 @@ bool readBands(const Selection &selection, QList<GradeBand> *bands, QString *err
 }
 
 bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *error,
-    common::StatementCache *cache, common::ShownSet *shown)
+    common::StatementCache *cache, common::ShownSet *shown, classes::DivisionStatesFromRows *states)
 {
     QSqlQuery own(common::gobjConnection());
     QSqlQuery *found = runOverDivisions(cache, own, subjectsOf(selection), error);
@@ -241,6 +236,8 @@ bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *
         row.maximumMark = query.value(2).toDouble();
         row.shortName = query.value(5).toString();
         rows->append(row);
+        if (states)
+            states->addAllotment(query.value(3).toInt(), row.subjectCode, row.takenForRank);
     });
     return common::succeeded(whole, error);
 }
@@ -248,7 +245,8 @@ bool readSubjects(const Selection &selection, QList<SubjectRow> *rows, QString *
 // The placed students of the selection who have a mark row for the exam in
 // a selected division: the marks, already read, tell which.
 bool readStudents(const Selection &selection, const MarkTable &marks, QList<Student> *students,
-    QString *error, common::StatementCache *cache, common::ShownSet *shown)
+    QString *error, common::StatementCache *cache, common::ShownSet *shown,
+    classes::DivisionStatesFromRows *states)
 {
     struct Names
     {
@@ -270,6 +268,9 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
     });
     if (!common::succeeded(whole, error))
         return false;
+    if (states)
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            states->addDivision(it.key());
 
     // The placements are compared, from the rows read here; a name
     // corrected meanwhile changes nothing that Save stores.
@@ -277,7 +278,11 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
     *shown = common::ShownSet::digestOf(placements.sql, placements.values, 2);
     students->clear();
     int place = 0;
-    const auto add = [&](int code, int division, const auto &name, const auto &admissionNo) {
+    const auto add = [&](int code, int division, const auto &name, const auto &admissionNo,
+                         bool relieved) {
+        if (states)
+            states->addPlacements(division, 1,
+                classes::CountedPlacement(relieved, marks.hasStudentIn(code, division)) ? 1 : 0);
         const auto named = names.constFind(division);
         if (!marks.hasStudent(code) || named == names.constEnd())
             return;
@@ -299,7 +304,7 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
             shown->addRow(row);
             add(
                 int(row.integer(0)), int(row.integer(1)), [&] { return row.text(2); },
-                [&] { return row.text(3); });
+                [&] { return row.text(3); }, row.integer(4) != 0);
         });
         if (!common::succeeded(whole, error))
             return false;
@@ -314,7 +319,7 @@ bool readStudents(const Selection &selection, const MarkTable &marks, QList<Stud
             add(
                 query.value(0).toInt(), query.value(1).toInt(),
                 [&] { return query.value(2).toString(); },
-                [&] { return query.value(3).toString(); });
+                [&] { return query.value(3).toString(); }, query.value(4).toInt() != 0);
         });
         if (!common::succeeded(whole, error))
             return false;
@@ -406,6 +411,20 @@ bool MarkTable::hasStudent(int studentCode) const
     return it != m_marks.end() && it->student == studentCode;
 }
 
+bool MarkTable::hasStudentIn(int studentCode, int divisionCode) const
+{
+    const auto it = std::lower_bound(m_marks.begin(), m_marks.end(), 0, [&](const Entry &e, int) {
+        return e.student != studentCode ? e.student < studentCode : e.division < divisionCode;
+    });
+    return it != m_marks.end() && it->student == studentCode && it->division == divisionCode;
+}
+
+void MarkTable::addRowsTo(classes::DivisionStatesFromRows *states) const
+{
+    for (const Entry &entry : m_marks)
+        states->addMarkRows(entry.division, entry.subject, 1);
+}
+
 namespace {
 
 bool readFullMarks(const Selection &selection, QHash<int, QVariant> *fullMarks, QString *error,
@@ -443,26 +462,38 @@ bool ReadRankInputs(const Selection &selection, RankInputs *inputs, QString *err
     common::StatementCache *cache, SetupsToCompare *compared)
 {
     RankInputs::Read &read = inputs->read;
+    // The divisions' states come from the rows the list is made of, read
+    // once for both.
+    std::optional<classes::DivisionStatesFromRows> rows;
+    if (compared)
+        rows.emplace(RankNeeds(compared->allSubjects));
+    classes::DivisionStatesFromRows *states = rows ? &*rows : nullptr;
     // Every set at one moment: the list shown is made of what one state of
     // the database held, and Save compares each set with that state.
     QString readError;
-    const common::DbResult done = common::inReadTransaction(
-        common::gobjConnection(), [&]() -> common::DbResult {
-            if (compared) {
-                const common::DbResult setups
-                    = ReadDivisionSetups(selection, compared->allSubjects, &compared->setups, true);
-                if (!setups)
-                    return setups;
-            }
-            const bool whole = readBands(selection, &inputs->bands, &readError, cache, &read.bands)
-                && readSubjects(selection, &inputs->subjects, &readError, cache, &read.subjects)
-                && inputs->marks.load(selection, &readError, cache, &read.marks)
-                && readStudents(
-                    selection, inputs->marks, &inputs->students, &readError, cache, &read.students)
-                && readStored(selection, &readError, cache, &read.stored)
-                && readFullMarks(selection, &inputs->fullMarks, &readError, cache);
-            return whole ? common::DbResult::ok() : common::DbResult::failure(readError);
-        });
+    const common::DbResult done
+        = common::inReadTransaction(common::gobjConnection(), [&]() -> common::DbResult {
+              if (compared) {
+                  const common::DbResult setups
+                      = ReadDivisionSetups(selection, compared->allSubjects, &compared->setups);
+                  if (!setups)
+                      return setups;
+              }
+              const bool whole
+                  = readBands(selection, &inputs->bands, &readError, cache, &read.bands, states)
+                  && readSubjects(
+                      selection, &inputs->subjects, &readError, cache, &read.subjects, states)
+                  && inputs->marks.load(selection, &readError, cache, &read.marks)
+                  && readStudents(selection, inputs->marks, &inputs->students, &readError, cache,
+                      &read.students, states)
+                  && readStored(selection, &readError, cache, &read.stored)
+                  && readFullMarks(selection, &inputs->fullMarks, &readError, cache);
+              if (whole && states)
+                  inputs->marks.addRowsTo(states);
+              return whole ? common::DbResult::ok() : common::DbResult::failure(readError);
+          });
+    if (done && compared)
+        compared->setups.states = rows->states();
     if (!done && error)
         *error = done.error();
     return bool(done);
@@ -526,7 +557,7 @@ classes::ListNeeds RankNeeds(bool allSubjects)
 }
 
 common::DbResult ReadDivisionSetups(
-    const Selection &selection, bool allSubjects, DivisionSetups *setups, bool withStates)
+    const Selection &selection, bool allSubjects, DivisionSetups *setups)
 {
     *setups = DivisionSetups();
     if (selection.divisions.isEmpty())
@@ -545,21 +576,15 @@ common::DbResult ReadDivisionSetups(
                               .arg(in, common::dialect::foldedText(grade),
                                   common::onServer() ? QStringLiteral("NULL")
                                                      : QStringLiteral("CAST(Grade AS BLOB)"));
-    QList<common::Statement> statements { subjects, { bands, bandValues } };
-    if (withStates)
-        statements << classes::DivisionStatesStatement(selection.academicYear, selection.examCode,
-            selection.classCode, selection.divisions, RankNeeds(allSubjects));
-    return common::readEach(
-        common::gobjConnection(), statements, [setups](int statement, const common::Rows &row) {
+    return common::readEach(common::gobjConnection(), { subjects, { bands, bandValues } },
+        [setups](int statement, const common::Rows &row) {
             if (statement == 0)
                 classes::AddAllotmentRow(row, &setups->subjects);
-            else if (statement == 1)
+            else
                 setups->bands[row.value(0).toInt()].append(
                     { classes::ComparedHundredths(row.value(1)),
                         classes::ComparedHundredths(row.value(2)),
                         gradeKey(row.value(3), row.value(4)) });
-            else
-                classes::AddDivisionStateRow(row, &setups->states);
         });
 }
 
@@ -587,22 +612,7 @@ QString AllBandsDifferText()
                           "The Non Selected Division(s)");
 }
 
-QString RankListChangedText()
-{
-    return QStringLiteral(
-        "The marks, students, subjects or grade bands of this rank list, or the rank list "
-        "saved for it, were changed on another workstation since Proceed. Nothing is saved; "
-        "press Cancel and Proceed again.");
-}
-
-namespace {
-
-// Inside the write: what Proceed read of the selection, each set read again
-// as it was read then. A list made from marks corrected since, or saved over
-// a list another workstation stored meanwhile, would be filed for the rank
-// cards as if it were current.
-common::DbResult stillAsRead(
-    QSqlDatabase main, const Selection &selection, const RankInputs::Read &read)
+QList<SetAsRead> SetsAsRead(const Selection &selection, const RankInputs::Read &read)
 {
     const std::pair<const common::ShownSet *, OverDivisions> sets[] = {
         { &read.bands, bandsOf(selection) },
@@ -611,44 +621,10 @@ common::DbResult stillAsRead(
         { &read.students, placementsOf(selection) },
         { &read.stored, storedOf(selection) },
     };
-    for (const auto &set : sets) {
-        const common::DbResult same = common::StillAsShown(
-            main, *set.first, set.second.sql, set.second.values, QStringLiteral("rank list"));
-        if (same.isChangedMeanwhile())
-            return common::DbResult::changedMeanwhile(RankListChangedText());
-        if (!same)
-            return same;
-    }
-    return common::DbResult::ok();
-}
-
-} // namespace
-
-common::DbResult SaveRankList(QSqlDatabase main, const Selection &selection,
-    const QList<ResultRow> &rows, const RankInputs::Read &read)
-{
-    return common::inWriteTransaction(main, [&]() -> common::DbResult {
-        const common::DbResult same = stillAsRead(main, selection, read);
-        if (!same)
-            return same;
-        const OverDivisions stored = overDivisions(
-            QString::fromLatin1(kDeleteStored), yearExamAndClass(selection), selection.divisions);
-        const common::Rows removed = common::runOnce(main, stored.sql, stored.values);
-        if (!removed)
-            return removed.result();
-        QList<QVariantList> values;
-        values.reserve(rows.size());
-        for (const ResultRow &row : rows) {
-            // A row of another division was never part of this selection.
-            if (!selection.divisions.contains(row.divisionCode))
-                continue;
-            // No grade is stored as an empty text, never as NULL.
-            values.append({ row.studentCode, selection.academicYear, selection.examCode,
-                selection.classCode, row.divisionCode, row.rankTotal, row.average,
-                qlonglong(row.rank), row.grade.isNull() ? QStringLiteral("") : row.grade });
-        }
-        return common::insertRows(main, QStringLiteral("TempRankTotal"), storedColumns(), values);
-    });
+    QList<SetAsRead> out;
+    for (const auto &set : sets)
+        out.append({ set.first, set.second.sql, set.second.values });
+    return out;
 }
 
 } // namespace ranklist

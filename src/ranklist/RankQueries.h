@@ -18,9 +18,10 @@
 #include <optional>
 #include <vector>
 
-// Reading the marks, bands and students of a rank list, and storing the
-// computed list. Every value is bound; the computed list itself stays in
-// memory, so no other running copy of the program can see or replace it.
+// Reading the marks, bands and students of a rank list (the computed list
+// is stored by RankListStore). Every value is bound; the computed list
+// itself stays in memory, so no other running copy of the program can see
+// or replace it.
 namespace ranklist {
 
 // What a rank list is prepared for.
@@ -42,8 +43,12 @@ public:
     bool load(const Selection &selection, QString *error, common::StatementCache *cache,
         common::ShownSet *shown);
     std::optional<Mark> find(int studentCode, int divisionCode, int subjectCode) const;
-    // Whether the student has a mark row for the exam in a selected division.
+    // Whether the student has a mark row for the exam in a selected division,
+    // or in the given one.
     bool hasStudent(int studentCode) const;
+    bool hasStudentIn(int studentCode, int divisionCode) const;
+    // Hands every mark row to what makes the divisions' states of them.
+    void addRowsTo(classes::DivisionStatesFromRows *states) const;
     qsizetype size() const { return qsizetype(m_marks.size()); }
 
 private:
@@ -116,7 +121,7 @@ bool SameBand(const BandSetup &a, const BandSetup &b);
 
 // The allotment rows (by subject code) and the grade bands (by Status) of
 // divisions, each by division; a division without any is absent. With them,
-// when asked for, what each division has of what a rank list needs
+// when Proceed reads them, what each division has of what a rank list needs
 // (classes::RankListNeeds).
 struct DivisionSetups
 {
@@ -135,10 +140,9 @@ QString SubjectFilter(bool allSubjects, const QString &alias = QString());
 // The allotment rows and the grade bands of the exam of every division of
 // the selection, read in one go (one round trip on a server) whatever the
 // number of divisions, subjects and bands: the rows the list shows
-// (SubjectFilter); with `withStates`, the divisions' states as well, in the
-// same round trip.
+// (SubjectFilter).
 common::DbResult ReadDivisionSetups(
-    const Selection &selection, bool allSubjects, DivisionSetups *setups, bool withStates = false);
+    const Selection &selection, bool allSubjects, DivisionSetups *setups);
 
 // What a rank list needs of each division it is made of, with the subjects
 // it shows.
@@ -146,8 +150,8 @@ classes::ListNeeds RankNeeds(bool allSubjects);
 
 // What Proceed checks again of the divisions ticked together, read with the
 // list's inputs at the same moment: the list is then made of divisions that
-// had what a rank list needs (their states) and agreed, in the state it is
-// made of.
+// had what a rank list needs (their states, made of the rows the list is
+// made of) and agreed, in the state it is made of.
 struct SetupsToCompare
 {
     bool allSubjects = false;
@@ -170,18 +174,18 @@ QString BandsDifferText();
 QString AllSubjectsDifferText();
 QString AllBandsDifferText();
 
-// ---- The stored rank list ----------------------------------------------------------
+// ---- What a Save compares ----------------------------------------------------------
 
-// Replaces the stored rank list of the selection with the computed rows, in
-// one transaction on the main connection. Only rows of the selection's
-// divisions are filed; the selection is the one the rows were computed for,
-// and `read` what they were computed from. When any set of `read` is no
-// longer as it was read (another workstation changed a mark, a placement,
-// the allotment or the bands, or saved the list meanwhile), or was read for
-// another selection, nothing is written and the result is a
-// changedMeanwhile failure saying RankListChangedText().
-common::DbResult SaveRankList(QSqlDatabase main, const Selection &selection,
-    const QList<ResultRow> &rows, const RankInputs::Read &read);
-QString RankListChangedText();
+// A set Proceed read, with the statement that reads it again for the
+// selection, by which a Save compares it (common::StillAsShown).
+struct SetAsRead
+{
+    const common::ShownSet *shown = nullptr;
+    QString sql;
+    QVariantList values;
+};
+// Each set of `read`: the bands, allotment, marks, placements and the stored
+// list of the selection.
+QList<SetAsRead> SetsAsRead(const Selection &selection, const RankInputs::Read &read);
 
 } // namespace ranklist

@@ -8,6 +8,7 @@
 #include "common/modScorelens.h"
 #include "masters/MasterListQueries.h"
 #include "platform/MessageService.h"
+#include "ranklist/RankListStore.h"
 #include "screenkit/CheckLists.h"
 #include "screenkit/Choices.h"
 #include "screenkit/ExcelExport.h"

@@ -55,6 +55,8 @@ private slots:
     void viewComparesTheTickedDivisionsAgain();
     void viewChecksEachTickedDivisionAgain_data();
     void viewChecksEachTickedDivisionAgain();
+    void viewReadsEachDivisionAsItsTickReads_data();
+    void viewReadsEachDivisionAsItsTickReads();
     void divisionAveragesChartAndExport();
     void subjectsNeedCompleteMarks();
     void relievedStudentsCountOnlyWithMarks_data();
@@ -999,6 +1001,95 @@ void tst_analysis::markersFollowTheSubjectsListed()
     m_ui.click("cmdView");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(gridRows(), 4);
+}
+
+void tst_analysis::viewReadsEachDivisionAsItsTickReads_data()
+{
+    QTest::addColumn<QStringList>("change"); // to the class as set up
+    const QString relieved = "UPDATE StudentMaster SET TCNo = 'TC5', RelievingDate = '2024-07-01' "
+                             "WHERE StudentCode = 5";
+    const QString markOf5 = "INSERT INTO MarkMaster VALUES (1, 5, %1, 7, 2, %2, 50, 'P', 0, 1)";
+    // clang-format off
+    QTest::newRow("as set up: a student without marks in B") << QStringList{};
+    QTest::newRow("a relieved student without marks in B")
+        << QStringList{ relieved };
+    QTest::newRow("a relieved student with one mark in B")
+        << QStringList{ relieved, markOf5.arg(1).arg(1) };
+    QTest::newRow("a relieved student with every mark in B")
+        << QStringList{ relieved, markOf5.arg(1).arg(1), markOf5.arg(1).arg(2),
+                        markOf5.arg(1).arg(4) };
+    QTest::newRow("a relieved student with a mark of another exam in B")
+        << QStringList{ relieved, markOf5.arg(2).arg(1) };
+    QTest::newRow("every mark in B")
+        << QStringList{ markOf5.arg(1).arg(1), markOf5.arg(1).arg(2), markOf5.arg(1).arg(4) };
+    QTest::newRow("a Drawing mark missing in C")
+        << QStringList{ "DELETE FROM MarkMaster WHERE StudentCode = 3 AND SubjectCode = 4" };
+    QTest::newRow("an absent mark in C")
+        << QStringList{ "UPDATE MarkMaster SET LeaveOrPresent = 'A', Mark = 0 "
+                        "WHERE StudentCode = 3 AND SubjectCode = 1" };
+    QTest::newRow("a mark row in B of a student placed in A")
+        << QStringList{ "INSERT INTO MarkMaster VALUES (1, 1, 1, 7, 2, 1, 50, 'P', 0, 1)" };
+    QTest::newRow("no students in D")
+        << QStringList{ "DELETE FROM MarkMaster WHERE StudentCode = 4",
+                        "DELETE FROM StudentClassDivision WHERE StudentCode = 4" };
+    QTest::newRow("no allotment in B")
+        << QStringList{ "DELETE FROM ClassSubjectTeacher WHERE DivisionCode = 2" };
+    QTest::newRow("Drawing's rank flag neither Yes nor No in C")
+        << QStringList{ "UPDATE ClassSubjectTeacher SET TakenForRank = 'X' "
+                        "WHERE DivisionCode = 3 AND SubjectCode = 4" };
+    QTest::newRow("Drawing alone in C")
+        << QStringList{ "DELETE FROM ClassSubjectTeacher WHERE DivisionCode = 3 AND SubjectCode < 3" };
+    // clang-format on
+}
+
+// View makes each ticked division's state of the rows it reads for the
+// grid: what its marks, placements and allotment give must be what the
+// tick's own read of the division gives, relieved students, absent marks
+// and stray mark rows included, under either subject option.
+void tst_analysis::viewReadsEachDivisionAsItsTickReads()
+{
+    QFETCH(QStringList, change);
+    QCOMPARE(addClassNamed(7, "7", 1), QString());
+    for (int d = 1; d <= 4; ++d) {
+        QCOMPARE(addDivision(7, d, QString(QChar('A' + d - 1))), QString());
+        QCOMPARE(allot(7, d, 1), QString());
+        QCOMPARE(allot(7, d, 2), QString());
+        QCOMPARE(allot(7, d, 4, 50, "No"), QString());
+        QCOMPARE(student(d, QString("S%1").arg(d)), QString());
+        QCOMPARE(place(d, 7, d), QString());
+        for (int subject : { 1, 2, 4 })
+            QCOMPARE(mark(d, 1, subject, 40, 7, d), QString());
+    }
+    // A second student in B, without marks unless a change gives him some.
+    QCOMPARE(student(5, "S5"), QString());
+    QCOMPARE(place(5, 7, 2), QString());
+    for (const QString &statement : change)
+        QCOMPARE(exec(statement), QString());
+    const auto shown = [](const classes::DivisionStates &states) {
+        QStringList out;
+        for (int d = 1; d <= 4; ++d) {
+            const classes::DivisionState state = states.value(d);
+            out << QStringLiteral("%1:%2/%3/%4/%5/%6")
+                       .arg(d)
+                       .arg(state.placed)
+                       .arg(state.subjects)
+                       .arg(state.listedSubjects)
+                       .arg(state.gradeBands)
+                       .arg(state.completeSubjects);
+        }
+        return out;
+    };
+    const QList<int> divisions { 1, 2, 3, 4 };
+    for (const SubjectOption option : { SubjectOption::TakenForRank, SubjectOption::TakenOrNot }) {
+        classes::DivisionStates ticks;
+        QVERIFY(classes::ReadDivisionStates(
+            1, 1, 7, divisions, classes::SubjectAverageNeeds(option), &ticks));
+        DivisionAverages read;
+        const common::DbResult viewed
+            = ReadDivisionAverages(1, 1, 7, divisions, { 1, 2, 4 }, option, &read);
+        QVERIFY2(viewed, qPrintable(viewed.error()));
+        QCOMPARE(shown(read.divisions.states), shown(ticks));
+    }
 }
 
 void tst_analysis::divisionAveragesChartAndExport()

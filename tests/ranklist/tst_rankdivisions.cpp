@@ -8,7 +8,9 @@
 
 #include "RankScreenFixture.h"
 
+#include "classes/DivisionReadinessRules.h"
 #include "ranklist/RankForms.h"
+#include "ranklist/RankQueries.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -34,6 +36,8 @@ private slots:
     void proceedChecksEachTickedDivisionAgain();
     void markersFollowTheSubjectsShown();
     void choosingTheClassAgainReadsAgain();
+    void proceedReadsEachDivisionAsItsTickReads_data();
+    void proceedReadsEachDivisionAsItsTickReads();
 
 private:
     void setUpClass(int classCode, const QString &name, int divisions);
@@ -553,6 +557,87 @@ void tst_rankdivisions::choosingTheClassAgainReadsAgain()
     clickButton("cmdUpdate");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(listedStudents(), QStringList { "Asha" });
+}
+
+void tst_rankdivisions::proceedReadsEachDivisionAsItsTickReads_data()
+{
+    QTest::addColumn<QStringList>("change"); // to the class as set up
+    const QString relieved = "UPDATE StudentMaster SET TCNo = 'TC5', RelievingDate = '2024-07-01' "
+                             "WHERE StudentCode = 15";
+    const QString markOf15 = "INSERT INTO MarkMaster VALUES (1, 15, %1, 1, 2, %2, 50, 'P', 0, 1)";
+    // clang-format off
+    QTest::newRow("as set up: a student without marks in B") << QStringList{};
+    QTest::newRow("a relieved student without marks in B")
+        << QStringList{ relieved };
+    QTest::newRow("a relieved student with one mark in B")
+        << QStringList{ relieved, markOf15.arg(1).arg(1) };
+    QTest::newRow("a relieved student with every mark in B")
+        << QStringList{ relieved, markOf15.arg(1).arg(1), markOf15.arg(1).arg(2),
+                        markOf15.arg(1).arg(3) };
+    QTest::newRow("a relieved student with a mark of another exam in B")
+        << QStringList{ relieved, markOf15.arg(2).arg(1) };
+    QTest::newRow("every mark in B")
+        << QStringList{ markOf15.arg(1).arg(1), markOf15.arg(1).arg(2), markOf15.arg(1).arg(3) };
+    QTest::newRow("an Art mark missing in C")
+        << QStringList{ "DELETE FROM MarkMaster WHERE StudentCode = 13 AND SubjectCode = 3" };
+    QTest::newRow("an absent mark in C")
+        << QStringList{ "UPDATE MarkMaster SET LeaveOrPresent = 'A', Mark = 0 "
+                        "WHERE StudentCode = 13 AND SubjectCode = 1" };
+    QTest::newRow("a mark row in B of a student placed in A")
+        << QStringList{ "INSERT INTO MarkMaster VALUES (1, 11, 1, 1, 2, 1, 50, 'P', 0, 1)" };
+    QTest::newRow("no students in D")
+        << QStringList{ "DELETE FROM MarkMaster WHERE StudentCode = 14",
+                        "DELETE FROM StudentClassDivision WHERE StudentCode = 14" };
+    QTest::newRow("no bands in A")
+        << QStringList{ "DELETE FROM RankMaster WHERE DivisionCode = 1" };
+    QTest::newRow("no allotment in B")
+        << QStringList{ "DELETE FROM ClassSubjectTeacher WHERE DivisionCode = 2" };
+    QTest::newRow("Art's rank flag neither Yes nor No in C")
+        << QStringList{ "UPDATE ClassSubjectTeacher SET TakenForRank = 'X' "
+                        "WHERE DivisionCode = 3 AND SubjectCode = 3" };
+    QTest::newRow("Art alone in C")
+        << QStringList{ "DELETE FROM ClassSubjectTeacher WHERE DivisionCode = 3 AND SubjectCode < 3" };
+    // clang-format on
+}
+
+// Proceed makes each ticked division's state of the rows it reads for the
+// list: what the list's marks, placements, allotment and bands give must be
+// what the tick's own read of the division gives, relieved students, absent
+// marks and stray mark rows included, with every subject shown or not.
+void tst_rankdivisions::proceedReadsEachDivisionAsItsTickReads()
+{
+    QFETCH(QStringList, change);
+    setUpClass(1, "X", 4);
+    // A second student in B, without marks unless a change gives him some.
+    QCOMPARE(addNamedStudent(15, "Elan", 1, 2), QString());
+    for (const QString &statement : change)
+        QCOMPARE(exec(statement), QString());
+    const auto shown = [](const classes::DivisionStates &states) {
+        QStringList out;
+        for (int d = 1; d <= 4; ++d) {
+            const classes::DivisionState state = states.value(d);
+            out << QStringLiteral("%1:%2/%3/%4/%5/%6")
+                       .arg(d)
+                       .arg(state.placed)
+                       .arg(state.subjects)
+                       .arg(state.listedSubjects)
+                       .arg(state.gradeBands)
+                       .arg(state.completeSubjects);
+        }
+        return out;
+    };
+    for (const bool allSubjects : { false, true }) {
+        const ranklist::Selection selection { 1, 1, 1, { 1, 2, 3, 4 } };
+        classes::DivisionStates ticks;
+        QVERIFY(classes::ReadDivisionStates(
+            1, 1, 1, selection.divisions, ranklist::RankNeeds(allSubjects), &ticks));
+        ranklist::RankInputs inputs;
+        ranklist::SetupsToCompare compared { allSubjects, {} };
+        QString error;
+        QVERIFY2(ranklist::ReadRankInputs(selection, &inputs, &error, nullptr, &compared),
+            qPrintable(error));
+        QCOMPARE(shown(compared.setups.states), shown(ticks));
+    }
 }
 
 QTEST_MAIN(tst_rankdivisions)

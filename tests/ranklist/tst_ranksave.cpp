@@ -8,6 +8,7 @@
 #include "common/Database.h"
 #include "common/modScorelens.h"
 #include "ranklist/RankForms.h"
+#include "ranklist/RankListStore.h"
 #include "ranklist/RankQueries.h"
 #include "support/RoundTrips.h"
 
