@@ -180,6 +180,7 @@ void tst_tickeddivisionlist::makeList(TickedDivisionList::Words words,
     };
     if (configure)
         configure(settings);
+    const bool holds = settings.boxFocusHoldsTheList;
     m_list = std::make_unique<TickedDivisionList>(m_items, m_selectAll, std::move(settings));
     connect(m_items, &QListWidget::itemChanged, m_window.get(), [this](QListWidgetItem *item) {
         m_list->tickTakenAway(item);
@@ -187,7 +188,9 @@ void tst_tickeddivisionlist::makeList(TickedDivisionList::Words words,
             m_list->refuseTick(item);
         m_list->keepReference();
     });
-    connect(m_selectAll, &QCheckBox::toggled, m_window.get(), [this] {
+    // Where the box's focus holds the list, the box's untick after it ticked
+    // them all leaves the ticks alone, as the class-average lists have it.
+    connect(m_selectAll, &QCheckBox::toggled, m_window.get(), [this, holds] {
         const auto run = m_list->startSelectAll();
         if (run.nested())
             return;
@@ -198,7 +201,7 @@ void tst_tickeddivisionlist::makeList(TickedDivisionList::Words words,
         if (m_selectAll->isChecked()) {
             m_list->tickAllThatLackNothing();
             m_list->leaveOutDiffering(m_differing);
-        } else if (!m_list->boxTickedAll()) {
+        } else if (!(holds && m_list->boxTickedAll())) {
             for (QListWidgetItem *item : m_list->tickedItems())
                 m_list->untick({ m_list->codeOf(item) });
         }
