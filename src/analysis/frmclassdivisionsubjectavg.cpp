@@ -166,7 +166,6 @@ void frmclassdivisionsubjectavg::cboClass_Click()
     // could not be read is never offered.
     m_divisions->load(common::gintAcademicYearCode, examCode(), classCode(),
         DivisionChoices(classCode(), true), subjectOption());
-    mvarMismatchDivisions.clear();
     untickBox(ChkSelectDivision);
 }
 
@@ -180,7 +179,7 @@ void frmclassdivisionsubjectavg::reloadSubjectsUnderOption()
 
 void frmclassdivisionsubjectavg::Lstdivision_Click(QListWidgetItem *item)
 {
-    if (ChkSelectDivision->isChecked() || mblnSelectAllDivisions)
+    if (m_divisions->listWaits())
         return;
     // A tick taken away: the next tick is compared with one still ticked.
     m_divisions->keepReference();
@@ -214,7 +213,7 @@ void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
 {
     if (m_divisions->boxFollowsATick())
         return;
-    if (mblnSelectAllDivisions)
+    if (m_divisions->selectAllRunning())
         return; // the pass itself unticked the box
     m_divisions->forgetTickTakenAway();
     if (Lstdivision->count() == 0) {
@@ -222,28 +221,20 @@ void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
         ChkSelectDivision->setChecked(false);
         return;
     }
-    // The division list's own rules wait until the pass is over.
-    mblnSelectAllDivisions = true;
-    if (!ChkSelectDivision->isChecked()) {
-        for (int i = 0; i < Lstdivision->count(); ++i)
-            setTicked(Lstdivision->item(i), false);
-    } else {
-        // The box is offered only while no division is marked: every
-        // division is ticked.
-        m_divisions->tickAllThatLackNothing();
-        mvarMismatchDivisions = CheckMaximumMarks(itemCode(Lstdivision->item(0)));
-        bool unticked = false;
-        for (int i = 0; i < Lstdivision->count(); ++i) {
-            QListWidgetItem *item = Lstdivision->item(i);
-            if (mvarMismatchDivisions.contains(itemCode(item))) {
-                setTicked(item, false);
-                unticked = true;
-            }
+    {
+        // The division list's own rules wait until the pass is over.
+        const auto run = m_divisions->startSelectAll();
+        if (!ChkSelectDivision->isChecked()) {
+            for (int i = 0; i < Lstdivision->count(); ++i)
+                setTicked(Lstdivision->item(i), false);
+        } else {
+            // The box is offered only while no division is marked: every
+            // division is ticked; those that differ from the first go, and
+            // the box with them.
+            m_divisions->tickAllThatLackNothing();
+            m_divisions->leaveOutDiffering(CheckMaximumMarks(itemCode(Lstdivision->item(0))));
         }
-        if (unticked)
-            ChkSelectDivision->setChecked(false);
     }
-    mblnSelectAllDivisions = false;
     m_divisions->keepReference();
     Optsubjectdisplayno_Click();
 }
@@ -547,7 +538,7 @@ bool frmclassdivisionsubjectavg::eventFilter(QObject *watched, QEvent *event)
         if (next && !leaving && next != Lstdivision && next->window() == window()
             && isAncestorOf(next) && !Lstdivision->isAncestorOf(next)) {
             if (watched == ChkSelectDivision)
-                mblnSelectAllDivisions = false;
+                m_divisions->boxLeft();
             if (examCode() != 0 && classCode() != 0)
                 LoadSubjects();
         }

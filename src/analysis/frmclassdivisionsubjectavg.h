@@ -69,11 +69,9 @@ private:
     QListWidget *Lstdivision = nullptr;
     QCheckBox *ChkSelectDivision = nullptr;
 
-    bool mblnSelectAllDivisions = false;
     // The class's divisions with what each lacks for the averages, their
     // ticks and the division the others are compared with.
     std::unique_ptr<classes::TickedDivisionList> m_divisions;
-    QList<int> mvarMismatchDivisions;
 };
 
 } // namespace analysis

@@ -162,6 +162,11 @@ StudentsListScreen::StudentsListScreen(const QString &formName, const Twin &twin
     divisions.needs = classes::ClassAverageListNeeds;
     divisions.marker = markerOf;
     divisions.words = classes::TickedDivisionList::Words::NamingDivisions;
+    // Select All unticks a division that lacks something, names those of
+    // the first lack and unticks the box; the box, while it has the focus,
+    // keeps the list's own rules idle.
+    divisions.lackingAtSelectAll = classes::TickedDivisionList::LackingAtSelectAll::Named;
+    divisions.boxFocusHoldsTheList = true;
     divisions.setTick = [this](QListWidgetItem *item, bool ticked) {
         setTick(Lstdivision, Lstdivision->row(item), ticked);
     };
@@ -509,7 +514,6 @@ void StudentsListScreen::LoadDivisionList()
         }))
         m_divisions->load(common::gintAcademicYearCode, screenkit::boundCode(Cboexamname),
             classCode, divisions, display());
-    sizeMismatchDivisions();
 }
 
 // ---- Exam, class and report type ------------------------------------------------------------
@@ -532,7 +536,6 @@ void StudentsListScreen::cboClass_Click()
     resetResults();
     m_divisions->clear();
     mblnRecordsFound = false;
-    mblnSelectAllDivisionFocus = false;
     if (!cboClass->currentText().trimmed().isEmpty())
         LoadDivisionList();
 }
@@ -559,7 +562,7 @@ void StudentsListScreen::Lstdivision_ItemCheck(int index)
 
 void StudentsListScreen::Lstdivision_Click()
 {
-    if (mblnCleared || chkSelectAllDivision->isChecked() || mblnSelectAllDivisionFocus)
+    if (mblnCleared || m_divisions->listWaits())
         return;
     // A tick taken away: the next tick is compared with one still ticked.
     m_divisions->keepReference();
@@ -584,52 +587,35 @@ void StudentsListScreen::Lstdivision_Click()
         reloadSubjects();
         return;
     }
-    for (int row = 0; row < Lstdivision->count(); ++row)
-        if (mismatchHolds(Lstdivision->item(row)->data(Qt::UserRole).toInt()))
-            setTick(Lstdivision, row, false);
+    // Those Select All found differing stay out until the box is left.
+    m_divisions->untickDifferingAtSelectAll();
     if (anyDivisionTicked())
         reloadSubjects();
 }
 
 void StudentsListScreen::Lstdivision_GotFocus()
 {
-    mblnSelectAllDivisionFocus = false;
-    ++m_divisionListFocusIns;
+    m_divisions->listGotFocus();
 }
 
 void StudentsListScreen::chkSelectAllDivision_GotFocus()
 {
-    mblnSelectAllDivisionFocus = true;
+    m_divisions->boxGotFocus();
 }
 
 void StudentsListScreen::chkSelectAllDivision_Click()
 {
-    // The focus flag keeps the division list's own click handling idle while
-    // this runs. A run raised by the program (a division unticked in the
-    // list) must not leave it set, nor a run that ends with the focus put on
-    // the list (no division left ticked): the list, which has the focus,
-    // would ignore every later click until the focus left it and came back.
-    const bool focusBefore = mblnSelectAllDivisionFocus;
-    const int listFocusBefore = m_divisionListFocusIns;
-    ++m_selectAllRuns;
-    const auto finish = qScopeGuard([this, focusBefore, listFocusBefore] {
-        --m_selectAllRuns;
-        if (!chkSelectAllDivision->hasFocus())
-            mblnSelectAllDivisionFocus = focusBefore && m_divisionListFocusIns == listFocusBefore;
-    });
     // The pass unticks the box itself (a division marked, or one that
     // differs): no choice of the clerk's, and the subjects, with the check
     // of the divisions ticked, follow the ticks once the pass is over, not
     // halfway through it.
-    if (m_selectAllRuns > 1)
+    const auto run = m_divisions->startSelectAll();
+    if (run.nested())
         return;
 
     chkSelectAllDivision_GotFocus();
     if (Lstdivision->count() == 0)
         return;
-    if (mvarMismatchDivisions.size() == 1)
-        sizeMismatchDivisions();
-    mlngMismatchCount = 0;
     Lstdivision->setCurrentRow(0);
 
     const bool ticked = chkSelectAllDivision->isChecked();
@@ -638,49 +624,11 @@ void StudentsListScreen::chkSelectAllDivision_Click()
     m_divisions->forgetTickTakenAway();
 
     if (ticked) {
-        mblnSelectAllDivisionClicked = true;
-        QStringList noStudents;
-        QStringList noAllotment;
-        for (int row = 0; row < Lstdivision->count(); ++row) {
-            QListWidgetItem *item = Lstdivision->item(row);
-            const classes::Lacking lacking = m_divisions->lackingOf(item);
-            // Named with the marker of what it lacks, though it was ticked.
-            const QString named = m_divisions->markedText(m_divisions->codeOf(item));
-            if (lacking == classes::Lacking::Students) {
-                setTick(Lstdivision, row, false);
-                noStudents << named;
-            } else if (lacking == classes::Lacking::Subjects) {
-                setTick(Lstdivision, row, false);
-                noAllotment << named;
-            } else {
-                setTick(Lstdivision, row, true);
-            }
-        }
-        if (!noStudents.isEmpty()) {
-            platform::MsgBox(
-                classes::LackingInDivisionsText(classes::Lacking::Students, noStudents),
-                platform::MsgButtons::OK, platform::MsgIcon::Information);
-            chkSelectAllDivision->setChecked(false);
-        } else if (!noAllotment.isEmpty()) {
-            platform::MsgBox(
-                classes::LackingInDivisionsText(classes::Lacking::Subjects, noAllotment),
-                platform::MsgButtons::OK, platform::MsgIcon::Information);
-            chkSelectAllDivision->setChecked(false);
-        }
-
-        CheckMaximumMarks(referenceDivision());
-
-        for (int row = 0; row < Lstdivision->count(); ++row) {
-            if (m_divisions->lackingOf(Lstdivision->item(row)) != classes::Lacking::Nothing) {
-                setTick(Lstdivision, row, false);
-            } else if (mismatchHolds(Lstdivision->item(row)->data(Qt::UserRole).toInt())) {
-                chkSelectAllDivision->setChecked(false);
-                setTick(Lstdivision, row, false);
-            } else {
-                setTick(Lstdivision, row, true);
-            }
-        }
-    } else if (!mblnSelectAllDivisionClicked) {
+        // A division that lacks something is unticked, also one ticked
+        // before the subjects shown changed, and named with its marker.
+        m_divisions->tickAllThatLackNothing();
+        m_divisions->leaveOutDiffering(CheckMaximumMarks(referenceDivision()));
+    } else if (!m_divisions->boxTickedAll()) {
         for (int row = 0; row < Lstdivision->count(); ++row)
             setTick(Lstdivision, row, false);
     }
@@ -693,13 +641,8 @@ void StudentsListScreen::chkSelectAllDivision_Click()
 
 void StudentsListScreen::chkSelectAllDivision_Validate()
 {
-    // Never in the middle of a Select All run (a message box takes the
-    // focus while it runs).
-    if (m_selectAllRuns > 0)
+    if (!m_divisions->boxLeft())
         return;
-    mvarMismatchDivisions = { std::nullopt };
-    mblnSelectAllDivisionClicked = false;
-    mblnSelectAllDivisionFocus = false;
     if (!anyDivisionTicked()) {
         {
             const QSignalBlocker blocker(Lstsubjects);
@@ -761,8 +704,9 @@ bool StudentsListScreen::untickDiffering(const classes::TickCheck &check, const 
         return false;
     if (!check.differing.isEmpty()) {
         const bool inNumberAlone = check.differingInNumber.size() == check.differing.size();
-        const bool withheld = mblnSelectAllDivisionClicked
-            || (inNumberAlone && m_twin.withholdCountMessageOnFocus && mblnSelectAllDivisionFocus);
+        const bool withheld = m_divisions->boxTickedAll()
+            || (inNumberAlone && m_twin.withholdCountMessageOnFocus
+                && m_divisions->boxHoldsTheList());
         if (!withheld)
             platform::MsgBox(classes::SubjectsDifferText(), platform::MsgButtons::OK,
                 platform::MsgIcon::Information);
@@ -791,28 +735,26 @@ bool StudentsListScreen::refuseTickedDivisions(const classes::TickedDivisions &r
     return true;
 }
 
-void StudentsListScreen::CheckMaximumMarks(int referenceDivision)
+QList<int> StudentsListScreen::CheckMaximumMarks(int referenceDivision)
 {
-    for (std::optional<int> &entry : mvarMismatchDivisions)
-        entry = std::nullopt;
     QString error;
     const std::optional<QList<DivisionName>> differing
         = DivisionsDifferingFrom(screenkit::boundCode(cboClass), common::gintAcademicYearCode,
             referenceDivision, display(), &error);
     if (!differing) {
         screenkit::showReadFailure(common::DbResult::failure(error));
-        return;
+        return {};
     }
     QStringList names;
+    QList<int> codes;
     for (const DivisionName &division : *differing) {
         names << division.name;
-        if (mlngMismatchCount < mvarMismatchDivisions.size())
-            mvarMismatchDivisions[mlngMismatchCount] = division.code;
-        ++mlngMismatchCount;
+        codes << division.code;
     }
     if (!names.isEmpty())
         platform::MsgBox(classes::MaximumMarksDifferText(names), platform::MsgButtons::OK,
             platform::MsgIcon::Information);
+    return codes;
 }
 
 // ---- Subjects and options
@@ -1474,19 +1416,6 @@ Selection StudentsListScreen::selection() const
         if (!current.subjects.contains(code))
             current.subjects << code;
     return current;
-}
-
-bool StudentsListScreen::mismatchHolds(int division) const
-{
-    for (const std::optional<int> &entry : mvarMismatchDivisions)
-        if (entry && *entry == division)
-            return true;
-    return false;
-}
-
-void StudentsListScreen::sizeMismatchDivisions()
-{
-    mvarMismatchDivisions = QList<std::optional<int>>(Lstdivision->count() + 1, std::nullopt);
 }
 
 } // namespace averagelists

@@ -99,7 +99,9 @@ private:
 
     // Consistency of the ticked divisions
     bool CheckSubjectsTakenForRank();
-    void CheckMaximumMarks(int referenceDivision);
+    // The divisions whose allotment differs from the reference's, named in
+    // a message; returns their codes.
+    QList<int> CheckMaximumMarks(int referenceDivision);
     // Unticks the ticked divisions (`ticked`) the check found differing
     // from the base, saying so unless withheld; whether any tick went.
     bool untickDiffering(const classes::TickCheck &check, const QList<int> &ticked);
@@ -151,8 +153,6 @@ private:
     // What the list needs of each division, with the subjects shown.
     classes::ListNeeds needs() const;
     averagelists::Selection selection() const;
-    bool mismatchHolds(int division) const;
-    void sizeMismatchDivisions();
     void buildLegend(QWidget *parent);
     void placeLegendMarkers();
 
@@ -194,14 +194,10 @@ private:
     QPushButton *cmdExit = nullptr;
 
     bool mblnCleared = false;
-    bool mblnSelectAllDivisionFocus = false;
-    bool mblnSelectAllDivisionClicked = false;
     bool mblnSubjectItemUnchecked = false;
     // The class's divisions with what each lacks for the list, their ticks
     // and the division the others are compared with.
     std::unique_ptr<classes::TickedDivisionList> m_divisions;
-    QList<std::optional<int>> mvarMismatchDivisions { std::nullopt };
-    int mlngMismatchCount = 0;
     bool mblnRecordsFound = false;
 
     // The class averages of the last View, which the hidden grid writes out.
@@ -211,8 +207,6 @@ private:
     QHash<QString, int> m_nameWidths; // each name's width in the grid's font
     // The statements of View, prepared at the first View and run again.
     mutable common::StatementCache m_statements;
-    int m_selectAllRuns = 0; // nested runs of the divisions' Select All
-    int m_divisionListFocusIns = 0; // times the division list got the focus
     bool m_tickedByPress = false;
 };
 

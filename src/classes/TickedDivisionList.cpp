@@ -62,6 +62,9 @@ void TickedDivisionList::clear()
     }
     m_divisions.clear();
     m_reference.reset();
+    // A new list: the box holds none of it, and no division has differed.
+    m_boxHoldsTheList = false;
+    m_differing.clear();
 }
 
 TickedDivisionList::Remarked TickedDivisionList::remark(ListedSubjects listed)
@@ -142,15 +145,39 @@ bool TickedDivisionList::refuseLacking(const DivisionStates &states)
 
 QList<LackingDivision> TickedDivisionList::tickAllThatLackNothing()
 {
+    m_boxTickedAll = true;
+    const bool named = m_settings.lackingAtSelectAll == LackingAtSelectAll::Named;
     QList<LackingDivision> marked;
     for (int row = 0; row < m_divisions.size(); ++row) {
         const Division &division = m_divisions.at(row);
-        if (division.lacking == Lacking::Nothing && m_list->item(row))
-            m_settings.setTick(m_list->item(row), true);
-        else
+        QListWidgetItem *item = m_list->item(row);
+        if (division.lacking == Lacking::Nothing && item) {
+            m_settings.setTick(item, true);
+        } else {
+            // A division ticked before the subjects listed changed may lack
+            // something now.
+            if (named && item && item->checkState() == Qt::Checked)
+                m_settings.setTick(item, false);
             marked.append({ division.code, division.lacking });
+        }
     }
     showMarkers();
+    if (named && !marked.isEmpty()) {
+        // The divisions of the first lack in the rule's order, each named
+        // with the marker of what it lacks.
+        const Lacking first = std::min_element(
+            marked.cbegin(), marked.cend(), [](const LackingDivision &a, const LackingDivision &b) {
+                return a.lacking < b.lacking;
+            })->lacking;
+        QStringList names;
+        for (const LackingDivision &division : std::as_const(marked))
+            if (division.lacking == first)
+                names << markedText(division.division);
+        platform::MsgBox(LackingInDivisionsText(first, names), platform::MsgButtons::OK,
+            platform::MsgIcon::Information);
+        if (m_selectAll)
+            m_selectAll->setChecked(false);
+    }
     return marked;
 }
 
@@ -197,6 +224,80 @@ void TickedDivisionList::tickTakenAway(const QListWidgetItem *item)
 bool TickedDivisionList::boxFollowsATick() const
 {
     return m_selectAll && !m_selectAll->isChecked() && m_untickedByATick;
+}
+
+TickedDivisionList::SelectAllRun::SelectAllRun(TickedDivisionList *list)
+    : m_list(list)
+    , m_nested(list->m_selectAllRuns > 0)
+    , m_heldBefore(list->m_boxHoldsTheList)
+    , m_listFocusInsBefore(list->m_listFocusIns)
+{
+    ++m_list->m_selectAllRuns;
+}
+
+TickedDivisionList::SelectAllRun::~SelectAllRun()
+{
+    // A focus that left the box ended the pass already.
+    if (m_list->m_selectAllRuns > 0)
+        --m_list->m_selectAllRuns;
+    // The box's flag keeps the list's own rules idle while the pass runs; a
+    // run raised by the program (a division unticked in the list) must not
+    // leave it set, nor a run that ends with the focus put on the list (no
+    // division left ticked): the list, which has the focus, would ignore
+    // every later tick until the focus left it and came back.
+    if (m_list->m_selectAll && !m_list->m_selectAll->hasFocus())
+        m_list->m_boxHoldsTheList = m_heldBefore && m_list->m_listFocusIns == m_listFocusInsBefore;
+}
+
+bool TickedDivisionList::listWaits() const
+{
+    return (m_selectAll && m_selectAll->isChecked()) || selectAllRunning()
+        || (m_settings.boxFocusHoldsTheList && m_boxHoldsTheList);
+}
+
+void TickedDivisionList::listGotFocus()
+{
+    m_boxHoldsTheList = false;
+    ++m_listFocusIns;
+}
+
+bool TickedDivisionList::boxLeft()
+{
+    if (!m_settings.boxFocusHoldsTheList) {
+        m_selectAllRuns = 0;
+        return true;
+    }
+    if (selectAllRunning())
+        return false;
+    m_differing.clear();
+    m_boxTickedAll = false;
+    m_boxHoldsTheList = false;
+    return true;
+}
+
+void TickedDivisionList::leaveOutDiffering(const QList<int> &differing)
+{
+    m_differing = differing;
+    for (int row = 0; row < m_divisions.size(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        if (!item || m_divisions.at(row).lacking != Lacking::Nothing
+            || !differing.contains(m_divisions.at(row).code))
+            continue;
+        if (m_selectAll)
+            m_selectAll->setChecked(false);
+        if (item->checkState() == Qt::Checked)
+            m_settings.setTick(item, false);
+    }
+}
+
+void TickedDivisionList::untickDifferingAtSelectAll()
+{
+    for (int row = 0; row < m_divisions.size(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        if (item && item->checkState() == Qt::Checked
+            && m_differing.contains(m_divisions.at(row).code))
+            m_settings.setTick(item, false);
+    }
 }
 
 std::optional<int> TickedDivisionList::takeReference()

@@ -23,15 +23,25 @@ namespace classes {
 // (read from the rule, DivisionReadinessRules, under the subjects the
 // screen lists), shows it as the division's marker, refuses the tick of a
 // division that lacks something and says why, and keeps the reference
-// division the others are compared with. The screen keeps its handlers and
-// its comparisons; it configures the list with what its list needs, its
-// markers and its words, and hands it the states its Proceed or View read.
+// division the others are compared with. It also holds the state of the
+// Select All box's passes: a pass running (and the pass it raises itself,
+// which does nothing), the focus guards that keep the list's own rules
+// idle meanwhile, what the pass does with a division that lacks something
+// and with one that differs from the reference. The screen keeps its
+// handlers and its comparisons; it configures the list with what its list
+// needs, its markers, its words and its Select All, forwards its handlers'
+// steps to it, and hands it the states its Proceed or View read.
 class TickedDivisionList
 {
 public:
     // How a division's lack is said: of the division just ticked, or naming
     // the divisions.
     enum class Words { OfTheTick, NamingDivisions };
+    // What Select All does with a division that lacks something: leaves it
+    // unticked and says nothing (the box is offered only while none does),
+    // or unticks it, also one ticked before the subjects listed changed,
+    // names the divisions of the first lack and unticks the box.
+    enum class LackingAtSelectAll { LeftQuietly, Named };
 
     struct Settings
     {
@@ -45,6 +55,12 @@ public:
         // The Select All box is offered only while no division lacks
         // anything under the subjects listed.
         bool selectAllWithoutMarkers = false;
+        LackingAtSelectAll lackingAtSelectAll = LackingAtSelectAll::LeftQuietly;
+        // The box's focus holds the list: while the box has it (and until
+        // the focus comes to the list), the list's own rules of a tick wait,
+        // and the box's clerk-made state lasts until the box is left.
+        // Otherwise leaving the box ends a pass still running.
+        bool boxFocusHoldsTheList = false;
         // Sets a tick as the screen's own ticks are set, so that its
         // handlers follow as they follow any tick of the program's.
         std::function<void(QListWidgetItem *, bool)> setTick;
@@ -85,7 +101,8 @@ public:
     // taken away, and each lack said once. Whether any was refused.
     bool refuseLacking(const DivisionStates &states);
     // Every division that lacks nothing ticked (Select All); the marked ones
-    // are left unticked and returned, in list order.
+    // are left unticked, or treated as the settings say, and returned, in
+    // list order.
     QList<LackingDivision> tickAllThatLackNothing();
 
     QList<QListWidgetItem *> tickedItems() const;
@@ -105,6 +122,59 @@ public:
     bool boxFollowsATick() const;
     // Any other change of the box, or a new start.
     void forgetTickTakenAway() { m_untickedByATick = false; }
+
+    // ---- The Select All pass
+    // One run of the box's handler, from its start to the end of the
+    // object's scope. A run started while another runs is the box changed
+    // by the pass itself (a division it leaves out unticks the box): it is
+    // nested, and its handler does nothing. Where the box's focus holds the
+    // list, a run ends with the list held as it was before it, unless the
+    // box keeps the focus: a run raised by the program, or one that put the
+    // focus on the list, leaves the list free.
+    class SelectAllRun
+    {
+    public:
+        explicit SelectAllRun(TickedDivisionList *list);
+        ~SelectAllRun();
+        SelectAllRun(const SelectAllRun &) = delete;
+        SelectAllRun &operator=(const SelectAllRun &) = delete;
+        bool nested() const { return m_nested; }
+
+    private:
+        TickedDivisionList *m_list;
+        bool m_nested;
+        bool m_heldBefore;
+        int m_listFocusInsBefore;
+    };
+    SelectAllRun startSelectAll() { return SelectAllRun(this); }
+    bool selectAllRunning() const { return m_selectAllRuns > 0; }
+    // Whether the list's own rules of a tick wait: while the box is ticked
+    // (Select All checks once for all the divisions it ticks), while a pass
+    // runs, or while the box holds the list.
+    bool listWaits() const;
+    // The focus came to the box, or to the list.
+    void boxGotFocus() { m_boxHoldsTheList = true; }
+    void listGotFocus();
+    bool boxHoldsTheList() const { return m_boxHoldsTheList; }
+    // The focus left the box for another control. Where the box's focus
+    // holds the list: never in the middle of a pass (a message box takes the
+    // focus while it runs); otherwise the list is free, the divisions found
+    // differing are forgotten and so is the box's tick. Elsewhere a pass
+    // still running ends. Whether the box was left.
+    bool boxLeft();
+    // Whether Select All has ticked the divisions: since the box was last
+    // left, where its focus holds the list; its untick then leaves the
+    // ticks alone, and the differences a tick check finds go unsaid.
+    bool boxTickedAll() const { return m_boxTickedAll; }
+
+    // Select All's treatment of the divisions the screen found differing
+    // from the reference: each that lacks nothing is unticked, and the box
+    // with it. They are kept until the box is left or the list made again.
+    void leaveOutDiffering(const QList<int> &differing);
+    bool differedAtSelectAll(int division) const { return m_differing.contains(division); }
+    // A division ticked by hand: those Select All found differing are
+    // unticked again.
+    void untickDifferingAtSelectAll();
 
     // ---- The reference division
     // The ticked division the others are compared with: the first ticked
@@ -144,6 +214,11 @@ private:
     QList<Division> m_divisions;
     std::optional<int> m_reference;
     bool m_untickedByATick = false;
+    int m_selectAllRuns = 0;
+    bool m_boxHoldsTheList = false;
+    int m_listFocusIns = 0;
+    bool m_boxTickedAll = false;
+    QList<int> m_differing; // found by the last Select All
 };
 
 } // namespace classes

@@ -673,7 +673,7 @@ void frmRankCalculation::Lstdivision_ItemCheck(QListWidgetItem *item)
     if (m_divisions->refuseTick(item))
         return;
     // Select All checks once for all the divisions it ticks.
-    if (chkSelectAll->isChecked())
+    if (m_divisions->listWaits())
         return;
     SetupsRead setups;
     checkTickedDivisions(&setups, classes::SubjectsDifferText(), BandsDifferText());
@@ -697,9 +697,14 @@ void frmRankCalculation::chkSelectAll_Click()
             setTick(Lstdivision->item(i), false);
         return;
     }
-    m_divisions->tickAllThatLackNothing();
-    SetupsRead setups;
-    checkTickedDivisions(&setups, AllSubjectsDifferText(), AllBandsDifferText());
+    {
+        const auto run = m_divisions->startSelectAll();
+        m_divisions->tickAllThatLackNothing();
+        // Each division that differs from the first is unticked, and the
+        // box with it; each difference is said once, in Select All's words.
+        SetupsRead setups;
+        checkTickedDivisions(&setups, AllSubjectsDifferText(), AllBandsDifferText());
+    }
     // Nothing could be ticked: the box does not stay ticked over an empty choice.
     if (tickedItems().isEmpty() && chkSelectAll->isChecked())
         chkSelectAll->setChecked(false);

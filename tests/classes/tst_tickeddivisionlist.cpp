@@ -4,6 +4,9 @@
 // divisions lack one thing or another. Its markers come from the rule under
 // the subjects listed, made again when they change; a refused tick says
 // why; the reference division follows the ticks; a read that fails is told.
+// Its Select All box runs a pass as the screens run it: what the pass does
+// with a division that lacks something or differs, the pass it raises
+// itself, and the box's focus holding the list's own rules.
 
 #include "ClassTestHelpers.h"
 
@@ -38,13 +41,22 @@ private slots:
     void referenceFollowsTheTicks();
     void failedReadIsToldAndReadAgain_data();
     void failedReadIsToldAndReadAgain();
+    void selectAllLeavesOutAsConfigured_data();
+    void selectAllLeavesOutAsConfigured();
+    void boxFocusHoldsTheList_data();
+    void boxFocusHoldsTheList();
 
 private:
     // The list on a small window, configured as a screen configures it:
     // its needs those of the subject averages (students, the subjects
     // listed, their marks complete), a tick it takes away taken as the
     // screen takes one.
-    void makeList(TickedDivisionList::Words words = TickedDivisionList::Words::OfTheTick);
+    // The box's handler runs a pass as the screens' handlers do, the
+    // divisions in m_differing found differing by the screen's comparison;
+    // the focus coming to the box or the list, and leaving the box, is told
+    // as the screens tell it.
+    void makeList(TickedDivisionList::Words words = TickedDivisionList::Words::OfTheTick,
+        const std::function<void(TickedDivisionList::Settings &)> &configure = {});
     bool load(ListedSubjects listed = ListedSubjects::TakenForRank);
     QStringList items() const;
     QStringList ticked() const;
@@ -56,6 +68,7 @@ private:
     QListWidget *m_items = nullptr;
     QCheckBox *m_selectAll = nullptr;
     std::unique_ptr<TickedDivisionList> m_list;
+    QList<int> m_differing;
 };
 
 namespace {
@@ -78,6 +91,39 @@ QString markerOf(Lacking lacking)
 
 const QString kMarksIncomplete
     = "'Classwise Mark Entry' Is Not Fully Completed For Student(s) In This Division";
+
+// Tells the list of the focus coming to its box or to it, and of the focus
+// leaving the box, as a screen's focus handlers do.
+class FocusSteps : public QObject
+{
+public:
+    FocusSteps(TickedDivisionList *list, QWidget *items, QWidget *box, QObject *parent)
+        : QObject(parent)
+        , m_list(list)
+        , m_items(items)
+        , m_box(box)
+    {
+        items->installEventFilter(this);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched == m_box)
+            m_list->boxGotFocus();
+        else if (event->type() == QEvent::FocusIn && watched == m_items)
+            m_list->listGotFocus();
+        else if (event->type() == QEvent::FocusOut && watched == m_box)
+            m_list->boxLeft();
+        return false;
+    }
+
+private:
+    TickedDivisionList *m_list;
+    QWidget *m_items;
+    QWidget *m_box;
+};
 
 } // namespace
 
@@ -107,10 +153,12 @@ void tst_tickeddivisionlist::cleanup()
 {
     m_list.reset();
     m_window.reset();
+    m_differing.clear();
     finishFolder();
 }
 
-void tst_tickeddivisionlist::makeList(TickedDivisionList::Words words)
+void tst_tickeddivisionlist::makeList(TickedDivisionList::Words words,
+    const std::function<void(TickedDivisionList::Settings &)> &configure)
 {
     m_window = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(m_window.get());
@@ -124,15 +172,42 @@ void tst_tickeddivisionlist::makeList(TickedDivisionList::Words words)
     settings.words = words;
     settings.selectAllWithoutMarkers = true;
     settings.setTick = [this](QListWidgetItem *item, bool on) {
-        const QSignalBlocker quiet(m_items);
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        {
+            const QSignalBlocker quiet(m_items);
+            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        }
+        m_list->tickTakenAway(item);
     };
+    if (configure)
+        configure(settings);
+    const bool holds = settings.boxFocusHoldsTheList;
     m_list = std::make_unique<TickedDivisionList>(m_items, m_selectAll, std::move(settings));
     connect(m_items, &QListWidget::itemChanged, m_window.get(), [this](QListWidgetItem *item) {
+        m_list->tickTakenAway(item);
         if (item->checkState() == Qt::Checked)
             m_list->refuseTick(item);
         m_list->keepReference();
     });
+    // Where the box's focus holds the list, the box's untick after it ticked
+    // them all leaves the ticks alone, as the class-average lists have it.
+    connect(m_selectAll, &QCheckBox::toggled, m_window.get(), [this, holds] {
+        const auto run = m_list->startSelectAll();
+        if (run.nested())
+            return;
+        m_list->boxGotFocus();
+        if (m_list->boxFollowsATick())
+            return;
+        m_list->forgetTickTakenAway();
+        if (m_selectAll->isChecked()) {
+            m_list->tickAllThatLackNothing();
+            m_list->leaveOutDiffering(m_differing);
+        } else if (!(holds && m_list->boxTickedAll())) {
+            for (QListWidgetItem *item : m_list->tickedItems())
+                m_list->untick({ m_list->codeOf(item) });
+        }
+        m_list->keepReference();
+    });
+    new FocusSteps(m_list.get(), m_items, m_selectAll, m_window.get());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -369,6 +444,127 @@ void tst_tickeddivisionlist::failedReadIsToldAndReadAgain()
     QVERIFY(load(ListedSubjects::TakenOrNot));
     QCOMPARE(texts(), QStringList());
     QCOMPARE(items(), (QStringList { "  A", ". B", "# C", "  D" }));
+}
+
+void tst_tickeddivisionlist::selectAllLeavesOutAsConfigured_data()
+{
+    QTest::addColumn<bool>("named"); // a division that lacks something is named
+    QTest::addColumn<ListedSubjects>("listed"); // when the box is ticked
+    QTest::addColumn<QStringList>("tickedBefore"); // under the subjects taken for rank
+    QTest::addColumn<QList<int>>("differing"); // found by the screen's comparison
+    QTest::addColumn<QStringList>("leftTicked");
+    QTest::addColumn<bool>("box");
+    QTest::addColumn<QStringList>("messages");
+    const ListedSubjects forRank = ListedSubjects::TakenForRank;
+    const ListedSubjects others = ListedSubjects::TakenOrNot;
+    const QString noStudents
+        = "Student Admission Entry Is Not Made For The Following Division(s) . B";
+    // clang-format off
+    QTest::newRow("lacking left quietly")
+        << false << others << QStringList() << QList<int>()
+        << QStringList{ "A", "D" } << true << QStringList();
+    QTest::newRow("lacking named, the first lack said")
+        << true << others << QStringList() << QList<int>()
+        << QStringList{ "A", "D" } << false << QStringList{ noStudents };
+    QTest::newRow("lacking named, one ticked before the subjects changed unticked")
+        << true << others << QStringList{ "C" } << QList<int>()
+        << QStringList{ "A", "D" } << false << QStringList{ noStudents };
+    QTest::newRow("a division that differs left out, the others kept")
+        << false << forRank << QStringList() << QList<int>{ 3 }
+        << QStringList{ "A" } << false << QStringList();
+    QTest::newRow("lacking and differing")
+        << true << forRank << QStringList() << QList<int>{ 1, 4 }
+        << QStringList{ "C" } << false << QStringList{ noStudents };
+    // clang-format on
+}
+
+// Select All ticks every division that lacks nothing; one that lacks
+// something is left quietly or named, one the screen found differing is
+// unticked with the box, and the pass the box's untick raises leaves the
+// other ticks alone.
+void tst_tickeddivisionlist::selectAllLeavesOutAsConfigured()
+{
+    QFETCH(bool, named);
+    QFETCH(ListedSubjects, listed);
+    QFETCH(QStringList, tickedBefore);
+    QFETCH(QList<int>, differing);
+    QFETCH(QStringList, leftTicked);
+    QFETCH(bool, box);
+    QFETCH(QStringList, messages);
+    makeList(TickedDivisionList::Words::NamingDivisions,
+        [named](TickedDivisionList::Settings &settings) {
+            settings.selectAllWithoutMarkers = false;
+            settings.lackingAtSelectAll = named
+                ? TickedDivisionList::LackingAtSelectAll::Named
+                : TickedDivisionList::LackingAtSelectAll::LeftQuietly;
+        });
+    m_differing = differing;
+    QVERIFY(load());
+    for (const QString &division : tickedBefore)
+        tick(division);
+    m_list->remark(listed);
+    QCOMPARE(texts(), QStringList());
+    // On the box itself, at its left, not on the room the layout gives it.
+    QTest::mouseClick(m_selectAll, Qt::LeftButton, {}, QPoint(6, m_selectAll->height() / 2));
+    settle();
+    QCOMPARE(ticked(), leftTicked);
+    QCOMPARE(m_selectAll->isChecked(), box);
+    QCOMPARE(texts(), messages);
+    for (int division : differing)
+        QVERIFY(m_list->differedAtSelectAll(division));
+}
+
+void tst_tickeddivisionlist::boxFocusHoldsTheList_data()
+{
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("the box's focus holds the list") << true;
+    QTest::newRow("leaving the box ends the pass") << false;
+}
+
+// Where the box's focus holds the list, the list's own rules wait while the
+// box has the focus, the box's tick lasts until it is left, and a pass the
+// program raises (a division unticked in the list) leaves the list free.
+void tst_tickeddivisionlist::boxFocusHoldsTheList()
+{
+    QFETCH(bool, holds);
+    makeList(TickedDivisionList::Words::NamingDivisions,
+        [holds](TickedDivisionList::Settings &settings) {
+            settings.selectAllWithoutMarkers = false;
+            settings.boxFocusHoldsTheList = holds;
+        });
+    QVERIFY(load());
+    const QList<QListWidgetItem *> a = m_items->findItems("A", Qt::MatchEndsWith);
+    QTest::mouseClick(
+        m_items->viewport(), Qt::LeftButton, {}, m_items->visualItemRect(a.first()).center());
+    settle();
+    QVERIFY(m_items->hasFocus());
+    QVERIFY(!m_list->listWaits());
+
+    keyboard::press(m_items, Qt::Key_Tab);
+    settle();
+    QVERIFY(m_selectAll->hasFocus());
+    QCOMPARE(m_list->listWaits(), holds);
+
+    keyboard::press(m_selectAll, Qt::Key_Space);
+    settle();
+    QCOMPARE(ticked(), (QStringList { "A", "C" }));
+    QVERIFY(m_list->boxTickedAll());
+
+    // Back to the list: the box is left.
+    keyboard::press(m_selectAll, Qt::Key_Tab);
+    settle();
+    QVERIFY(m_items->hasFocus());
+    QCOMPARE(m_list->boxTickedAll(), !holds);
+
+    // A's tick taken away with Space unticks the box; the pass that raises
+    // leaves C ticked and the list's rules free.
+    m_items->setCurrentItem(a.first());
+    keyboard::press(m_items, Qt::Key_Space);
+    settle();
+    QCOMPARE(ticked(), QStringList { "C" });
+    QVERIFY(!m_selectAll->isChecked());
+    QVERIFY(!m_list->listWaits());
+    QCOMPARE(texts(), QStringList());
 }
 
 QTEST_MAIN(tst_tickeddivisionlist)
