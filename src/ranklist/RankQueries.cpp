@@ -20,16 +20,18 @@ namespace {
 // the class and division names come apart, once. The names are looked up
 // by the student's key (every placement has its student: a foreign key):
 // written as a join, a server's planner reads the whole register for one
-// class.
+// class. The placements with their names are made once, before the
+// ordering: SQLite would otherwise put each name's lookup in the place of
+// every mention of the name, looking it up three times a student.
 const char kStudents[]
-    = "SELECT s.StudentCode, s.DivisionCode, s.StudentName, s.OptionalAdmissionNo, s.Relieved "
-      "FROM (SELECT a.StudentCode, "
+    = "WITH s AS MATERIALIZED (SELECT a.StudentCode, "
       "(SELECT b.StudentName FROM StudentMaster b WHERE b.StudentCode = a.StudentCode) "
       "AS StudentName, a.DivisionCode, "
       "(SELECT b.OptionalAdmissionNo FROM StudentMaster b WHERE b.StudentCode = a.StudentCode) "
       "AS OptionalAdmissionNo, %3 AS Relieved FROM StudentClassDivision a "
-      "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1) s "
-      "ORDER BY %2, s.StudentCode";
+      "WHERE a.AcademicYearCode = ? AND a.ClassCode = ? AND a.DivisionCode %1) "
+      "SELECT s.StudentCode, s.DivisionCode, s.StudentName, s.OptionalAdmissionNo, s.Relieved "
+      "FROM s ORDER BY %2, s.StudentCode";
 // The placements alone, as the first two columns of kStudents give them:
 // what Save compares of the students, without the names that only show.
 const char kPlacements[] = "SELECT a.StudentCode, a.DivisionCode FROM StudentClassDivision a "

@@ -425,26 +425,31 @@ ShownMark ShowStoredMark(const QString &stored)
 
 GradeSummary SummariseGrades(const QList<ShownRow> &rows, const QStringList &grades)
 {
+    // Each row's texts trimmed once, as views: a class of hundreds of rows
+    // is gone through once, not once a grade.
+    QList<QStringView> asked;
+    asked.reserve(grades.size());
+    for (const QString &grade : grades)
+        asked.append(QStringView(grade).trimmed());
     GradeSummary summary;
-    for (const QString &grade : grades) {
-        int count = 0;
-        for (const ShownRow &row : rows) {
-            const QString g = row.grade.trimmed();
-            if (!row.name.trimmed().isEmpty() && !row.admissionNo.trimmed().isEmpty()
-                && !g.isEmpty() && g == grade.trimmed())
-                ++count;
-        }
-        summary.gradeCounts.append(count);
-        summary.total += count;
-    }
+    summary.gradeCounts = QList<int>(grades.size(), 0);
     for (const ShownRow &row : rows) {
-        const QString name = row.name.trimmed();
+        const QStringView name = QStringView(row.name).trimmed();
         if (!name.isEmpty() && name != QLatin1String("Average"))
             ++summary.strength;
-        if (!name.isEmpty() && !row.admissionNo.trimmed().isEmpty()
-            && row.grade.trimmed().isEmpty())
+        if (name.isEmpty() || QStringView(row.admissionNo).trimmed().isEmpty())
+            continue;
+        const QStringView grade = QStringView(row.grade).trimmed();
+        if (grade.isEmpty()) {
             ++summary.absentees;
+            continue;
+        }
+        for (qsizetype k = 0; k < asked.size(); ++k)
+            if (grade == asked.at(k))
+                ++summary.gradeCounts[k];
     }
+    for (int count : std::as_const(summary.gradeCounts))
+        summary.total += count;
     return summary;
 }
 
