@@ -967,7 +967,8 @@ void tst_serverrestore::restore_lostConnectionIsToldInTheProgramsWords()
         QString());
     // Another workstation in the middle of a write keeps the restore
     // waiting for the workstations' tables, until an administrator ends the
-    // restore's session.
+    // restore's session (the one waiting in this school's database: other
+    // schools of the cluster wait on their own locks meanwhile).
     QCOMPARE(m_folder->openOtherConnection("writing"), QString());
     const auto closeWriting = qScopeGuard([] { common::closeDatabase("writing"); });
     {
@@ -980,8 +981,9 @@ void tst_serverrestore::restore_lostConnectionIsToldInTheProgramsWords()
     administrator.start(QStandardPaths::findExecutable("psql"),
         { "--no-psqlrc", "--dbname=" + server.database, "--command",
             "DO $$ BEGIN FOR i IN 1..1000 LOOP PERFORM pg_terminate_backend(pid) FROM pg_locks "
-            "WHERE locktype = 'relation' AND NOT granted AND pid <> pg_backend_pid(); EXIT WHEN "
-            "FOUND; PERFORM pg_sleep(0.02); END LOOP; END $$" });
+            "WHERE locktype = 'relation' AND NOT granted AND pid <> pg_backend_pid() AND "
+            "database = (SELECT oid FROM pg_database WHERE datname = current_database()); "
+            "EXIT WHEN FOUND; PERFORM pg_sleep(0.02); END LOOP; END $$" });
     QVERIFY(administrator.waitForStarted());
 
     const QString said = restore(saved);
