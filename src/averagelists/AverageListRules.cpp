@@ -19,7 +19,8 @@ namespace {
 
 // The subjects of the divisions whose mark rows in the exam are as many as
 // the placements of those divisions that can have marks, counted over all
-// of them together.
+// of them together. View applies the same rule to the rows it reads anyway
+// (completeOf, below): the two are kept one rule by the tests.
 const char kCompleteSubjects[]
     = "SELECT DISTINCT a.SubjectCode, a.SubjectName, e.SlNo "
       "FROM (SubjectMaster a LEFT JOIN ClassSubjectTeacher e ON a.SubjectCode = e.SubjectCode) "
@@ -38,10 +39,12 @@ const char kFullMarks[] = "SELECT DivisionCode, SubjectCode, MaximumMark FROM Cl
 
 // Every placement of the selection, the student's name with the admission
 // number, in the order of every list of students: by the name, not by the
-// text shown, whose admission number would part two of one name.
+// text shown, whose admission number would part two of one name. With the
+// division and whether the student is relieved (%3), what the test of
+// complete marks asks of a placement.
 const char kStudents[]
     = "SELECT a.StudentCode, trim(b.StudentName) || '(' || trim(b.OptionalAdmissionNo) || ')' "
-      "AS StudentName FROM StudentClassDivision a INNER JOIN StudentMaster b "
+      "AS StudentName, a.DivisionCode, %3 FROM StudentClassDivision a INNER JOIN StudentMaster b "
       "ON a.StudentCode = b.StudentCode "
       "WHERE a.AcademicYearCode = :year AND a.ClassCode = :class AND a.DivisionCode IN (%1) "
       "ORDER BY %2";
@@ -66,24 +69,6 @@ QString inList(const QString &prefix, const QList<int> &codes, QVariantMap *valu
     return names.join(QStringLiteral(", "));
 }
 
-// The subject list's statement: the complete subjects of the selection's
-// divisions under `display` (code, name and serial number), in subject
-// order. The list is filled from it, and View reads it again for the
-// ticked subjects.
-common::Statement completeSubjectsStatement(const Selection &selection, SubjectDisplay display)
-{
-    QVariantMap values { { QStringLiteral("exam"), selection.examCode },
-        { QStringLiteral("class"), selection.classCode },
-        { QStringLiteral("year"), selection.year } };
-    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
-    const QString filter
-        = QStringLiteral(" AND ") + classes::ListedSubjectsCondition(display, QStringLiteral("e."));
-    return { QString::fromLatin1(kCompleteSubjects)
-                 .arg(divisions, filter,
-                     classes::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
-        values };
-}
-
 struct MarkRow
 {
     int student = 0;
@@ -91,6 +76,42 @@ struct MarkRow
     int subject = 0;
     double mark = 0;
 };
+
+// A placement of the selection as the students' read gives it.
+struct Placement
+{
+    int student = 0;
+    int division = 0;
+    bool relieved = false;
+};
+
+// The subject list's rule (kCompleteSubjects) over the rows a View reads
+// anyway: the subjects of the allotment rows listed, whose mark rows of the
+// exam in the ticked divisions, at least one, are as many as the
+// placements there that can have marks (classes::CountedPlacement).
+QSet<int> completeOf(const classes::Allotments &allotments, const QList<MarkRow> &marks,
+    const QList<Placement> &placements)
+{
+    QHash<int, qint64> markRows;
+    QSet<QPair<int, int>> marked; // (student, division)
+    for (const MarkRow &mark : marks) {
+        ++markRows[mark.subject];
+        marked.insert({ mark.student, mark.division });
+    }
+    qint64 counted = 0;
+    for (const Placement &placement : placements)
+        if (classes::CountedPlacement(
+                placement.relieved, marked.contains({ placement.student, placement.division })))
+            ++counted;
+    QSet<int> complete;
+    for (const QList<classes::AllottedSubject> &rows : allotments)
+        for (const classes::AllottedSubject &row : rows) {
+            const qint64 found = markRows.value(row.subjectCode);
+            if (found > 0 && found == counted)
+                complete.insert(row.subjectCode);
+        }
+    return complete;
+}
 
 // The selection's codes as bound values, with their IN lists.
 struct Bound
@@ -188,7 +209,7 @@ bool averagesOf(const Selection &selection, const QList<MarkRow> &marks,
 }
 
 bool readStudents(const Selection &selection, QList<StudentMarks> *students, QString *error,
-    common::StatementCache *statements = nullptr)
+    common::StatementCache *statements = nullptr, QList<Placement> *placements = nullptr)
 {
     students->clear();
     QVariantMap values { { QStringLiteral("class"), selection.classCode },
@@ -197,8 +218,12 @@ bool readStudents(const Selection &selection, QList<StudentMarks> *students, QSt
     return runRead(statements,
         QString::fromLatin1(kStudents).arg(divisions,
             common::dialect::studentOrder(
-                QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode"))),
-        values, error, [&selection, students](QSqlQuery &query) {
+                QStringLiteral("b.StudentName"), QStringLiteral("a.StudentCode")),
+            classes::RelievedColumnSql(QStringLiteral("a"))),
+        values, error, [&selection, students, placements](QSqlQuery &query) {
+            if (placements)
+                placements->append({ query.value(0).toInt(), query.value(2).toInt(),
+                    query.value(3).toInt() != 0 });
             StudentMarks student;
             student.studentCode = query.value(0).toInt();
             student.name = query.value(1).toString();
@@ -237,8 +262,17 @@ bool CompleteSubjects(const Selection &selection, SubjectDisplay display,
     QList<SubjectItem> *subjects, QString *error)
 {
     subjects->clear();
-    const common::Statement statement = completeSubjectsStatement(selection, display);
-    QSqlQuery query = common::prepared(statement.sql, statement.values);
+    QVariantMap values { { QStringLiteral("exam"), selection.examCode },
+        { QStringLiteral("class"), selection.classCode },
+        { QStringLiteral("year"), selection.year } };
+    const QString divisions = inList(QStringLiteral("d"), selection.divisions, &values);
+    const QString filter
+        = QStringLiteral(" AND ") + classes::ListedSubjectsCondition(display, QStringLiteral("e."));
+    QSqlQuery query = common::prepared(
+        QString::fromLatin1(kCompleteSubjects)
+            .arg(divisions, filter,
+                classes::CountedPlacementSql(QStringLiteral("c"), QStringLiteral(":exam"))),
+        values);
     const common::DbResult read = common::readRows(query, [&] {
         subjects->append({ query.value(0).toInt(), query.value(1).toString() });
     });
@@ -258,40 +292,63 @@ bool ReadClassAverageList(const Selection &selection, ListSide side,
 {
     averages->clear();
     students->clear();
-    if (checked)
+    if (checked) {
+        checked->read = classes::TickedDivisions();
         checked->incompleteSubjects.clear();
+    }
     QList<MarkRow> marks;
+    QList<Placement> placements;
     QString readError;
-    const common::DbResult read = common::inReadTransaction(
-        common::gobjConnection(), [&]() -> common::DbResult {
-            if (checked) {
-                // The subject list's own test of the ticked subjects goes
-                // with the divisions' in one go.
-                QSet<int> complete;
-                const common::DbResult divisions = classes::ReadTickedDivisions(selection.year,
-                    selection.examCode, selection.classCode, selection.divisions, checked->needs,
-                    &checked->read, { completeSubjectsStatement(selection, checked->needs.listed) },
-                    [&complete](
-                        int, const common::Rows &row) { complete.insert(row.value(0).toInt()); });
-                if (!divisions)
-                    return divisions;
-                for (int subject : selection.subjects)
-                    if (!complete.contains(subject)
-                        && !checked->incompleteSubjects.contains(subject))
-                        checked->incompleteSubjects.append(subject);
-                // No list is made over a subject the list would not offer.
-                if (!checked->incompleteSubjects.isEmpty())
-                    return common::DbResult::ok();
-            }
-            const bool whole = readMarks(selection, &marks, &readError, statements)
-                && averagesOf(selection, marks, averages, &readError, statements)
-                && readStudents(selection, students, &readError, statements);
-            return whole ? common::DbResult::ok() : common::DbResult::failure(readError);
-        });
+    const common::DbResult read
+        = common::inReadTransaction(common::gobjConnection(), [&]() -> common::DbResult {
+              // The ticked divisions' allotment rows: what they are compared
+              // by, and with the marks and placements read for the list,
+              // what each division and each ticked subject is checked by.
+              if (checked) {
+                  const common::DbResult allotted = common::readEach(common::gobjConnection(),
+                      { classes::AllotmentsStatement(selection.year, selection.classCode,
+                          selection.divisions, checked->needs.listed) },
+                      [checked](int, const common::Rows &row) {
+                          classes::AddAllotmentRow(row, &checked->read.allotments);
+                      });
+                  if (!allotted)
+                      return allotted;
+              }
+              const bool whole = readMarks(selection, &marks, &readError, statements)
+                  && averagesOf(selection, marks, averages, &readError, statements)
+                  && readStudents(
+                      selection, students, &readError, statements, checked ? &placements : nullptr);
+              return whole ? common::DbResult::ok() : common::DbResult::failure(readError);
+          });
     if (!read) {
         averages->clear();
         students->clear();
         return common::fail(error, read.error());
+    }
+    if (checked) {
+        // Each division's state, as its tick reads it, of the same rows.
+        classes::DivisionStatesFromRows states(checked->needs);
+        for (const Placement &placement : std::as_const(placements)) {
+            states.addDivision(placement.division);
+            states.addPlacements(placement.division, 1, 0);
+        }
+        for (auto it = checked->read.allotments.cbegin(); it != checked->read.allotments.cend();
+             ++it) {
+            states.addDivision(it.key());
+            for (const classes::AllottedSubject &subject : it.value())
+                states.addAllotment(it.key(), subject.subjectCode, subject.takenForRank);
+        }
+        checked->read.states = states.states();
+        const QSet<int> complete = completeOf(checked->read.allotments, marks, placements);
+        for (int subject : selection.subjects)
+            if (!complete.contains(subject) && !checked->incompleteSubjects.contains(subject))
+                checked->incompleteSubjects.append(subject);
+        // No list is made over a subject the list would not offer.
+        if (!checked->incompleteSubjects.isEmpty()) {
+            averages->clear();
+            students->clear();
+            return true;
+        }
     }
     placeMarks(selection, side, marks, students);
     return true;

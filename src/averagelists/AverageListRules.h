@@ -104,11 +104,11 @@ bool BuildTempClassAverage(
     const Selection &selection, ListSide side, QList<StudentMarks> *students, QString *error);
 
 // What a View checks again of the ticked divisions (their states for the
-// needs, and their allotment rows) and of the ticked subjects, read with the
-// list at the same moment: the list is then made of divisions that had what
-// it needs and agreed, and of subjects the subject list offered (their
-// marks complete over the ticked divisions, CompleteSubjects under
-// `needs.listed`), in the state it is made of.
+// needs, and their allotment rows) and of the ticked subjects, made of the
+// rows the list is made of, read at the same moment: the list is then made
+// of divisions that had what it needs and agreed, and of subjects the
+// subject list offered (their marks complete over the ticked divisions,
+// CompleteSubjects' rule under `needs.listed`), in the state it is made of.
 struct DivisionsChecked
 {
     classes::ListNeeds needs;
@@ -121,8 +121,9 @@ struct DivisionsChecked
 // The class averages and the working table together, from one read of the
 // marks (the View of either list), every read at one moment; `statements`,
 // when given, keeps the statements prepared for the next View. With
-// `checked`, the ticked divisions and subjects are read first, in the same
-// read; averages and students stay empty when a ticked subject is no longer
+// `checked`, the ticked divisions' allotment rows are read as well, in the
+// same read, and the divisions and subjects checked from what it read;
+// averages and students stay empty when a ticked subject is no longer
 // complete.
 bool ReadClassAverageList(const Selection &selection, ListSide side,
     QList<ClassAverageRow> *averages, QList<StudentMarks> *students, QString *error,

@@ -233,36 +233,6 @@ common::DbResult ReadDivisionStates(int year, int exam, int classCode, const QLi
         [states](int, const common::Rows &row) { AddDivisionStateRow(row, states); });
 }
 
-common::DbResult ReadTickedDivisions(int year, int exam, int classCode, const QList<int> &divisions,
-    const ListNeeds &needs, TickedDivisions *read)
-{
-    return ReadTickedDivisions(year, exam, classCode, divisions, needs, read, {}, {});
-}
-
-common::DbResult ReadTickedDivisions(int year, int exam, int classCode, const QList<int> &divisions,
-    const ListNeeds &needs, TickedDivisions *read, const QList<common::Statement> &more,
-    const std::function<void(int, const common::Rows &)> &moreRow)
-{
-    *read = TickedDivisions();
-    QList<common::Statement> statements;
-    if (!divisions.isEmpty())
-        statements = { DivisionStatesStatement(year, exam, classCode, divisions, needs),
-            AllotmentsStatement(year, classCode, divisions, needs.listed) };
-    const int own = int(statements.size());
-    statements += more;
-    if (statements.isEmpty())
-        return common::DbResult::ok();
-    return common::readEach(common::gobjConnection(), statements,
-        [read, own, &moreRow](int statement, const common::Rows &row) {
-            if (statement >= own)
-                moreRow(statement - own, row);
-            else if (statement == 0)
-                AddDivisionStateRow(row, &read->states);
-            else
-                AddAllotmentRow(row, &read->allotments);
-        });
-}
-
 QString LackingText(Lacking lacking)
 {
     switch (lacking) {

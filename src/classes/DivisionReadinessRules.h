@@ -151,21 +151,13 @@ void AddDivisionStateRow(const common::Rows &row, DivisionStates *states);
 common::DbResult ReadDivisionStates(int year, int exam, int classCode, const QList<int> &divisions,
     const ListNeeds &needs, DivisionStates *states);
 
-// What a list made over ticked divisions reads of them again: their states
-// and their allotment rows, in one go (one round trip on a server).
+// What a list made over ticked divisions checks again of them, in the read
+// that makes the list: their states and their allotment rows.
 struct TickedDivisions
 {
     DivisionStates states;
     Allotments allotments;
 };
-common::DbResult ReadTickedDivisions(int year, int exam, int classCode, const QList<int> &divisions,
-    const ListNeeds &needs, TickedDivisions *read);
-// The same with the caller's `more` statements read after them in the same
-// go (still one round trip on a server); each of their rows goes to
-// `moreRow` with the statement's index among `more`.
-common::DbResult ReadTickedDivisions(int year, int exam, int classCode, const QList<int> &divisions,
-    const ListNeeds &needs, TickedDivisions *read, const QList<common::Statement> &more,
-    const std::function<void(int, const common::Rows &)> &moreRow);
 
 // The refusal of a division that lacks something, said of the division
 // just ticked (the rank list's tick), and said again when the list finds

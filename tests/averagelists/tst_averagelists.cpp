@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -93,6 +94,8 @@ private slots:
     void longNameOutOfViewFitsItsColumn();
     void relievedStudentsCountOnlyWithMarks_data();
     void relievedStudentsCountOnlyWithMarks();
+    void viewChecksSubjectsByTheSubjectListsRule_data();
+    void viewChecksSubjectsByTheSubjectListsRule();
     void selectAllReferenceHasAnAllotment();
     void criteriaChangeResetsResults();
     void workingTableStaysWithThisCopy();
@@ -1249,6 +1252,81 @@ void tst_averagelists::relievedStudentsCountOnlyWithMarks()
     choose("Term 1", "X");
     clickItem("Lstdivision", "A");
     QCOMPARE(items("Lstsubjects"), offered);
+}
+
+void tst_averagelists::viewChecksSubjectsByTheSubjectListsRule_data()
+{
+    QTest::addColumn<QStringList>("change"); // to the school as set up
+    const QString esha = "INSERT INTO StudentMaster (StudentCode, AdmissionNo, "
+                         "OptionalAdmissionNo, AdmissionDate, AcademicYearCode, StudentName, Sex, "
+                         "Address1, CityCode, DOB, BloodGroupCode, ManGenAutoGen) VALUES (5, 5, "
+                         "'O5', '2024-06-01', 1, 'Esha', 'M', 'Street', 0, '2010-01-01', 0, 'A')";
+    const QString inA = "INSERT INTO StudentClassDivision VALUES (5, 1, 1, 1, 'N', 1)";
+    const QString relieved = "UPDATE StudentMaster SET TCNo = 'TC5', RelievingDate = '2024-07-01' "
+                             "WHERE StudentCode = 5";
+    const QString markOf5 = "INSERT INTO MarkMaster VALUES (1, 5, 1, 1, %1, %2, 50, 'P', 0, 1)";
+    // clang-format off
+    QTest::newRow("as set up") << QStringList{};
+    QTest::newRow("a student placed in A without marks") << QStringList{ esha, inA };
+    QTest::newRow("a relieved student in A without marks") << QStringList{ esha, inA, relieved };
+    QTest::newRow("a relieved student in A with a Maths mark")
+        << QStringList{ esha, inA, relieved, markOf5.arg(1).arg(1) };
+    QTest::newRow("a relieved student in A with a Maths mark in B")
+        << QStringList{ esha, inA, relieved, markOf5.arg(2).arg(1) };
+    QTest::newRow("a mark row gone")
+        << QStringList{ "DELETE FROM MarkMaster WHERE StudentCode = 2 AND SubjectCode = 1" };
+    QTest::newRow("an absent mark")
+        << QStringList{ "UPDATE MarkMaster SET LeaveOrPresent = 'A', Mark = 0 "
+                        "WHERE StudentCode = 2 AND SubjectCode = 2" };
+    QTest::newRow("a mark row in A of a student placed in B")
+        << QStringList{ "INSERT INTO MarkMaster VALUES (1, 4, 1, 1, 1, 1, 50, 'P', 0, 1)" };
+    QTest::newRow("Drawing allotted to B alone")
+        << QStringList{ "DELETE FROM MarkMaster WHERE SubjectCode = 3 AND DivisionCode = 1",
+                        "DELETE FROM ClassSubjectTeacher WHERE SubjectCode = 3 AND DivisionCode = 1" };
+    QTest::newRow("no marks of Science")
+        << QStringList{ "DELETE FROM MarkMaster WHERE SubjectCode = 2" };
+    QTest::newRow("B emptied")
+        << QStringList{ "DELETE FROM MarkMaster WHERE StudentCode = 4",
+                        "DELETE FROM StudentClassDivision WHERE StudentCode = 4" };
+    // clang-format on
+}
+
+// View checks each ticked subject of the rows it reads for the list, the
+// subject list by its own statement: under every option and over one
+// division or two, View takes exactly the subjects the list offers (none of
+// a division without students or marks).
+void tst_averagelists::viewChecksSubjectsByTheSubjectListsRule()
+{
+    QFETCH(QStringList, change);
+    for (const QString &sql : change)
+        QCOMPARE(exec(sql), QString());
+    for (const SubjectDisplay display :
+        { SubjectDisplay::TakenForRank, SubjectDisplay::TakenOrNot, SubjectDisplay::Every })
+        for (const QList<int> &divisions :
+            { QList<int> { 1 }, QList<int> { 2 }, QList<int> { 1, 2 } }) {
+            Selection selection;
+            selection.year = 1;
+            selection.examCode = 1;
+            selection.classCode = 1;
+            selection.divisions = divisions;
+            selection.subjects = { 1, 2, 3 };
+            QList<SubjectItem> items;
+            QString error;
+            QVERIFY2(CompleteSubjects(selection, display, &items, &error), qPrintable(error));
+            QSet<int> offered;
+            for (const SubjectItem &item : std::as_const(items))
+                offered.insert(item.code);
+            QList<ClassAverageRow> averages;
+            QList<StudentMarks> students;
+            DivisionsChecked checked { classes::ClassAverageListNeeds(display), {} };
+            QVERIFY2(ReadClassAverageList(selection, ListSide::Below, &averages, &students, &error,
+                         nullptr, &checked),
+                qPrintable(error));
+            QSet<int> taken { 1, 2, 3 };
+            for (int subject : std::as_const(checked.incompleteSubjects))
+                taken.remove(subject);
+            QCOMPARE(taken, offered);
+        }
 }
 
 // Select All compares the divisions with the first one that has subjects
