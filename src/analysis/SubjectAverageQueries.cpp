@@ -65,7 +65,6 @@ const char kMarkSum[] = "sum(CAST(round(a.Mark * 100) AS INTEGER)), count(*)";
 // What the rows of a values read hold after (key, subject).
 enum class ValueRows {
     SumAndCount, // the sum of the marks in hundredths and their count
-    SumCountAndMaximum, // those and the subject's maximum mark
     OneMark, // one mark in hundredths (a count of 1)
 };
 
@@ -85,8 +84,6 @@ QList<SubjectValue> readValues(QSqlQuery &query, QString *error, ValueRows rows)
         value.subjectCode = codeOf(query.value(1));
         value.sum = query.value(2).toLongLong();
         value.count = rows == ValueRows::OneMark ? 1 : query.value(3).toLongLong();
-        if (rows == ValueRows::SumCountAndMaximum)
-            value.maximum = common::ToHundredths(query.value(4).toDouble());
         if (value.count > 0)
             out.append(value);
     });
@@ -315,21 +312,6 @@ QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int clas
         QStringLiteral("a.ExamCode"), QLatin1String(kMarkSum), keyFilter, subjects, option, values);
     return runAndRead(cache, sql, values,
         [error](QSqlQuery &query) { return readValues(query, error, ValueRows::SumAndCount); });
-}
-
-QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
-    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option, QString *error,
-    StatementCache *cache)
-{
-    QVariantList values { year, classCode, exam };
-    const QString keyFilter
-        = QStringLiteral("a.ExamCode = ? AND a.DivisionCode IN ") + inList(divisions, values);
-    const QString sql = presentMarksQuery(QStringLiteral("a.DivisionCode"),
-        QLatin1String(kMarkSum) + QStringLiteral(", b.MaximumMark"), keyFilter, subjects, option,
-        values);
-    return runAndRead(cache, sql, values, [error](QSqlQuery &query) {
-        return readValues(query, error, ValueRows::SumCountAndMaximum);
-    });
 }
 
 namespace {

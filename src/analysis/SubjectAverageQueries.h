@@ -103,22 +103,16 @@ QList<SubjectValue> ExamSubjectMeans(int year, const QList<int> &exams, int clas
     const QList<int> &subjects, SubjectOption option, QString *error,
     StatementCache *cache = nullptr);
 
-// The present marks per division and subject in one exam, with the
-// subject's maximum mark beside them, for a division's average per subject
-// as a percentage of the maximum mark.
-QList<SubjectValue> DivisionSubjectPercentages(int year, int exam, int classCode,
-    const QList<int> &divisions, const QList<int> &subjects, SubjectOption option, QString *error,
-    StatementCache *cache = nullptr);
-
 // ---- The subject averages of a class's divisions --------------------------------------
 
 // What the View of the subject averages of a class's divisions reads, at one
 // moment: each ticked division's state and listed allotment, checked again
 // as its tick checked them (classes::SubjectAverageNeeds of the option), the
 // subject columns (the chosen subjects allotted to the first ticked
-// division) and the present marks of the chosen subjects per division, as
-// DivisionSubjectPercentages gives them. The states' complete marks are
-// counted from the marks read for the values, in the same statement.
+// division) and the present marks of the chosen subjects per division, with
+// each subject's maximum mark, for a division's average per subject as a
+// percentage of it. The states' complete marks are counted from the marks
+// read for the values, in the same statement.
 struct DivisionAverages
 {
     classes::TickedDivisions divisions;

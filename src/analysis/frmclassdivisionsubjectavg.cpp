@@ -307,7 +307,7 @@ bool frmclassdivisionsubjectavg::refuseTickedDivisions(const classes::TickedDivi
             = classes::CompareSubjects(*reference, still, read.allotments).toUntick(still);
         for (QListWidgetItem *item : tickedItems(Lstdivision))
             if (others.contains(itemCode(item))) {
-                differing << item->text().mid(2);
+                differing << m_divisions->nameOf(itemCode(item));
                 m_divisions->untick({ itemCode(item) });
             }
     }

@@ -28,23 +28,18 @@ bool TickedDivisionList::load(int year, int exam, int classCode,
     m_exam = exam;
     m_class = classCode;
     m_listed = listed;
-    QList<int> codes;
-    for (const auto &division : divisions)
-        codes << division.first;
-    const ListNeeds needs = m_settings.needs(listed);
-    DivisionStates states;
-    const common::DbResult read = ReadDivisionStates(year, exam, classCode, codes, needs, &states);
-    if (!read) {
-        screenkit::showReadFailure(read);
+    for (const auto &[code, name] : divisions)
+        m_divisions.append({ code, name, Lacking::Nothing });
+    if (!readLacks()) {
+        m_divisions.clear();
         return false;
     }
     const QSignalBlocker quiet(m_list);
-    for (const auto &[code, name] : divisions) {
-        const Lacking lacking = LackingOf(states.value(code), needs);
-        m_divisions.append({ code, name, lacking });
-        auto *item = new QListWidgetItem(m_settings.marker(lacking) + name, m_list);
+    for (const Division &division : std::as_const(m_divisions)) {
+        auto *item
+            = new QListWidgetItem(m_settings.marker(division.lacking) + division.name, m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setData(Qt::UserRole, code);
+        item->setData(Qt::UserRole, division.code);
         // The tick the item had last, for screens that tell a change of the
         // tick from another change of the item.
         item->setData(Qt::UserRole + 1, false);
@@ -74,27 +69,37 @@ TickedDivisionList::Remarked TickedDivisionList::remark(ListedSubjects listed)
     m_listed = listed;
     if (m_divisions.isEmpty())
         return Remarked::Unchanged;
+    QList<Lacking> before;
+    for (const Division &division : std::as_const(m_divisions))
+        before << division.lacking;
+    if (!readLacks()) {
+        clear();
+        return Remarked::Failed;
+    }
+    bool changed = false;
+    for (int row = 0; row < m_divisions.size(); ++row)
+        changed = changed || m_divisions.at(row).lacking != before.at(row);
+    showMarkers();
+    offerSelectAll();
+    return changed ? Remarked::Changed : Remarked::Unchanged;
+}
+
+bool TickedDivisionList::readLacks()
+{
     QList<int> codes;
     for (const Division &division : std::as_const(m_divisions))
         codes << division.code;
-    const ListNeeds needs = m_settings.needs(listed);
+    const ListNeeds needs = m_settings.needs(m_listed);
     DivisionStates states;
     const common::DbResult read
         = ReadDivisionStates(m_year, m_exam, m_class, codes, needs, &states);
     if (!read) {
         screenkit::showReadFailure(read);
-        clear();
-        return Remarked::Failed;
+        return false;
     }
-    bool changed = false;
-    for (Division &division : m_divisions) {
-        const Lacking lacking = LackingOf(states.value(division.code), needs);
-        changed = changed || lacking != division.lacking;
-        division.lacking = lacking;
-    }
-    showMarkers();
-    offerSelectAll();
-    return changed ? Remarked::Changed : Remarked::Unchanged;
+    for (Division &division : m_divisions)
+        division.lacking = LackingOf(states.value(division.code), needs);
+    return true;
 }
 
 Lacking TickedDivisionList::lackingOf(const QListWidgetItem *item) const
@@ -194,6 +199,14 @@ QList<int> TickedDivisionList::tickedCodes() const
 int TickedDivisionList::codeOf(const QListWidgetItem *item) const
 {
     return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+QString TickedDivisionList::nameOf(int division) const
+{
+    for (const Division &each : m_divisions)
+        if (each.code == division)
+            return each.name;
+    return QString();
 }
 
 QString TickedDivisionList::markedText(int division) const

@@ -108,6 +108,8 @@ public:
     QList<QListWidgetItem *> tickedItems() const;
     QList<int> tickedCodes() const;
     int codeOf(const QListWidgetItem *item) const;
+    // The division's name, as the list shows it without a marker.
+    QString nameOf(int division) const;
     // The division's name with the marker of what it lacks, as the list
     // shows it unticked.
     QString markedText(int division) const;
@@ -192,6 +194,9 @@ public:
     void resetReference() { m_reference.reset(); }
 
 private:
+    // What each division of the list lacks under the subjects listed, read
+    // at once; a read that fails is told. Whether it was read.
+    bool readLacks();
     // Each division unticked shows the marker of what it lacks.
     void showMarkers();
     void offerSelectAll();

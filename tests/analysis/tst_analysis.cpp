@@ -132,9 +132,11 @@ void tst_analysis::averagesOfPresentMarks()
             mark(i + 1, 1, 1, marks[i].mid(1).toDouble(), 1, 1, 1, marks[i].left(1)), QString());
     }
     QString error;
-    QCOMPARE(firstPercentage(DivisionSubjectPercentages(
-                 1, 1, 1, { 1 }, { 1 }, SubjectOption::TakenForRank, &error)),
-        percent);
+    DivisionAverages averages;
+    const common::DbResult read
+        = ReadDivisionAverages(1, 1, 1, { 1 }, { 1 }, SubjectOption::TakenForRank, &averages);
+    QVERIFY2(read, qPrintable(read.error()));
+    QCOMPARE(firstPercentage(averages.values), percent);
     QCOMPARE(
         firstMean(ExamSubjectMeans(1, { 1 }, 1, 1, { 1 }, SubjectOption::TakenForRank, &error)),
         mean);
