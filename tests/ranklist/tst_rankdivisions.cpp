@@ -11,6 +11,7 @@
 #include "classes/DivisionReadinessRules.h"
 #include "ranklist/RankForms.h"
 #include "ranklist/RankQueries.h"
+#include "support/ModalMessages.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -36,6 +37,7 @@ private slots:
     void proceedChecksEachTickedDivisionAgain();
     void markersFollowTheSubjectsShown();
     void choosingTheClassAgainReadsAgain();
+    void aFailedReadOfTheClassIsToldOnce();
     void proceedReadsEachDivisionAsItsTickReads_data();
     void proceedReadsEachDivisionAsItsTickReads();
 
@@ -557,6 +559,28 @@ void tst_rankdivisions::choosingTheClassAgainReadsAgain()
     clickButton("cmdUpdate");
     QCOMPARE(texts(), QStringList());
     QCOMPARE(listedStudents(), QStringList { "Asha" });
+}
+
+// The class picked while a table behind its markers is gone: the failure
+// is told once, the message box open as the program opens it (its event
+// loop running until the clerk answers): the pick is not followed again
+// once he has answered.
+void tst_rankdivisions::aFailedReadOfTheClassIsToldOnce()
+{
+    setUpClass(1, "X", 2);
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(other.run({ "ALTER TABLE MarkMaster RENAME TO MarkMasterGone" }), QString());
+    ModalMessages modal(m_folder->messages);
+    platform::setMessageService(&modal);
+    chooseFromList("cboClass", "X");
+    platform::setMessageService(&m_folder->messages);
+    QCOMPARE(texts().size(), 1);
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
+    QCOMPARE(divisionTexts(), QStringList());
+    QCOMPARE(other.run({ "ALTER TABLE MarkMasterGone RENAME TO MarkMaster" }), QString());
 }
 
 void tst_rankdivisions::proceedReadsEachDivisionAsItsTickReads_data()
