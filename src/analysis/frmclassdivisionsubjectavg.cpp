@@ -232,7 +232,8 @@ void frmclassdivisionsubjectavg::ChkSelectDivision_Click()
             // division is ticked; those that differ from the first go, and
             // the box with them.
             m_divisions->tickAllThatLackNothing();
-            m_divisions->leaveOutDiffering(CheckMaximumMarks(itemCode(Lstdivision->item(0))));
+            m_divisions->leaveOutDiffering(CheckMaximumMarks(
+                m_divisions->reference().value_or(itemCode(Lstdivision->item(0)))));
         }
     }
     m_divisions->keepReference();

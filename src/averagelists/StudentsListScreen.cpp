@@ -1296,8 +1296,13 @@ void StudentsListScreen::resetResults()
 
 int StudentsListScreen::referenceDivision()
 {
-    // A division without any allotment cannot stand for the others: with it
-    // as the reference every other division would differ from it.
+    // The first division the pass ticked stands for the others; one it left
+    // out, lacking students or subjects, never does.
+    if (const std::optional<int> first = m_divisions->reference())
+        return *first;
+    // None ticked. A division without any allotment cannot stand for the
+    // others: with it as the reference every other division would differ
+    // from it.
     QList<int> codes;
     for (int row = 0; row < Lstdivision->count(); ++row)
         codes << Lstdivision->item(row)->data(Qt::UserRole).toInt();

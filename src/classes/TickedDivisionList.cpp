@@ -166,6 +166,8 @@ QList<LackingDivision> TickedDivisionList::tickAllThatLackNothing()
             marked.append({ division.code, division.lacking });
         }
     }
+    m_reference.reset();
+    takeReference();
     showMarkers();
     if (named && !marked.isEmpty()) {
         // The divisions of the first lack in the rule's order, each named

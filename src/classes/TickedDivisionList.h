@@ -102,7 +102,9 @@ public:
     bool refuseLacking(const DivisionStates &states);
     // Every division that lacks nothing ticked (Select All); the marked ones
     // are left unticked, or treated as the settings say, and returned, in
-    // list order.
+    // list order. The pass starts a new comparison: the others are compared
+    // with the first division it ticks (none when it ticks none), never
+    // with one it leaves out.
     QList<LackingDivision> tickAllThatLackNothing();
 
     QList<QListWidgetItem *> tickedItems() const;

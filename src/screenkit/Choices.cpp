@@ -1,6 +1,7 @@
 #include "screenkit/Choices.h"
 
 #include <QComboBox>
+#include <QPointer>
 
 #include <memory>
 #include <utility>
@@ -12,16 +13,35 @@ void followChoice(QComboBox *box, QObject *context, std::function<void()> handle
     // The box tells a pick by the clerk (activated) after the change of
     // index the pick makes, within the same event; a pick that changes
     // nothing comes alone. The change is forgotten once its event is over,
-    // so that a later pick of the item the screen itself chose counts.
-    auto changed = std::make_shared<bool>(false);
-    QObject::connect(box, &QComboBox::currentIndexChanged, context, [box, changed, handler] {
-        *changed = true;
-        QMetaObject::invokeMethod(
-            box, [changed] { *changed = false; }, Qt::QueuedConnection);
+    // so that a later pick of the item the screen itself chose counts. A
+    // handler may open a message box, whose event loop runs before the box
+    // tells the pick: the change is forgotten only once every handler run
+    // has ended, never inside one.
+    struct Pick
+    {
+        bool changed = false;
+        int running = 0;
+    };
+    auto pick = std::make_shared<Pick>();
+    QObject::connect(box, &QComboBox::currentIndexChanged, context, [box, pick, handler] {
+        pick->changed = true;
+        // The handler may close the screen.
+        const QPointer<QComboBox> alive(box);
+        ++pick->running;
         handler();
+        --pick->running;
+        if (!alive)
+            return;
+        QMetaObject::invokeMethod(
+            box,
+            [pick] {
+                if (pick->running == 0)
+                    pick->changed = false;
+            },
+            Qt::QueuedConnection);
     });
-    QObject::connect(box, &QComboBox::activated, context, [changed, handler] {
-        if (std::exchange(*changed, false))
+    QObject::connect(box, &QComboBox::activated, context, [pick, handler] {
+        if (std::exchange(pick->changed, false))
             return;
         handler();
     });

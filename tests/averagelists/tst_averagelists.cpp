@@ -97,6 +97,8 @@ private slots:
     void viewChecksSubjectsByTheSubjectListsRule_data();
     void viewChecksSubjectsByTheSubjectListsRule();
     void selectAllReferenceHasAnAllotment();
+    void selectAllComparesWithTheFirstItTicks_data();
+    void selectAllComparesWithTheFirstItTicks();
     void criteriaChangeResetsResults();
     void workingTableStaysWithThisCopy();
     void failedBuildIsReported();
@@ -1360,6 +1362,53 @@ void tst_averagelists::selectAllReferenceHasAnAllotment()
     QVERIFY(ticked("Lstdivision", "B"));
     QVERIFY(ticked("Lstdivision", "C"));
     QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
+}
+
+void tst_averagelists::selectAllComparesWithTheFirstItTicks_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("below the average") << "frmstudentslistbelow";
+    QTest::newRow("above the average") << "frmstudentslistabove";
+}
+
+// Class IX: A, first in the list, has its subjects allotted, Maths out of
+// 90, but no student yet; B and C have theirs out of 100 and agree. Select
+// All leaves A out, naming it, and compares the others with B, the first it
+// ticks: B and C stay ticked, and A is named as differing from them.
+void tst_averagelists::selectAllComparesWithTheFirstItTicks()
+{
+    QFETCH(QString, form);
+    QCOMPARE(addClass(2, "IX", 3, 2), QString());
+    for (int d = 1; d <= 3; ++d) {
+        allot(2, d, 1, d == 1 ? 90 : 100, "Yes", 1);
+        allot(2, d, 2, 50, "Yes", 2);
+    }
+    for (int s = 12; s <= 13; ++s) {
+        QCOMPARE(addStudent(s, QString("Student %1").arg(s), 2, s - 10), QString());
+        QCOMPARE(addMark(s, 2, s - 10, 1, 50), QString());
+        QCOMPARE(addMark(s, 2, s - 10, 2, 40), QString());
+    }
+
+    QVERIFY(openList(form));
+    choose("Term 1", "IX");
+    QCOMPARE(items("Lstdivision"), QStringList({ ". A", "  B", "  C" }));
+    clearMessages();
+    clickBox("chkSelectAllDivision");
+    QCOMPARE(texts(),
+        QStringList({ "Student Admission Entry Is Not Made For The Following Division(s) . A",
+            "Subjects' Maximum Mark For A Division(s) Does Not Match With "
+            "The Selected Division(s)" }));
+    QVERIFY(!ticked("Lstdivision", "A"));
+    QVERIFY(ticked("Lstdivision", "B"));
+    QVERIFY(ticked("Lstdivision", "C"));
+    QCOMPARE(items("Lstsubjects"), QStringList({ "  Maths", "  Science" }));
+    clearMessages();
+    for (const char *subject : { "Maths", "Science" })
+        clickItem("Lstsubjects", subject);
+    m_ui.pick("cboReportType", "Detail ( With Student Name)");
+    m_ui.click("cmdView");
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(m_ui.enabled("cmdExport"));
 }
 
 void tst_averagelists::criteriaChangeResetsResults()

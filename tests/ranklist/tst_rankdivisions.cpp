@@ -11,6 +11,7 @@
 #include "classes/DivisionReadinessRules.h"
 #include "ranklist/RankForms.h"
 #include "ranklist/RankQueries.h"
+#include "support/ModalMessages.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -36,6 +37,8 @@ private slots:
     void proceedChecksEachTickedDivisionAgain();
     void markersFollowTheSubjectsShown();
     void choosingTheClassAgainReadsAgain();
+    void aFailedReadOfTheClassIsToldOnce_data();
+    void aFailedReadOfTheClassIsToldOnce();
     void proceedReadsEachDivisionAsItsTickReads_data();
     void proceedReadsEachDivisionAsItsTickReads();
 
@@ -549,6 +552,51 @@ void tst_rankdivisions::choosingTheClassAgainReadsAgain()
     QCOMPARE(divisionTexts(), QStringList());
 
     QCOMPARE(other.run({ "ALTER TABLE MarkMasterGone RENAME TO MarkMaster" }), QString());
+    clearMessages();
+    chooseFromList("cboClass", "X");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(divisionTexts(), (QStringList { "  A", "  B" }));
+    tickItem("Lstdivision", "A");
+    clickButton("cmdUpdate");
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(listedStudents(), QStringList { "Asha" });
+}
+
+void tst_rankdivisions::aFailedReadOfTheClassIsToldOnce_data()
+{
+    QTest::addColumn<bool>("held"); // the marks held past the wait, else their table gone
+    QTest::newRow("the marks' table gone") << false;
+    QTest::newRow("the marks held by another workstation") << true;
+}
+
+// The class picked while the marks behind its markers cannot be read: the
+// failure is told once, the message box open as the program opens it (its
+// event loop running until the clerk answers), so the pick is not followed
+// again once he has answered. Once the marks can be read, the same class
+// picked again reads its divisions.
+void tst_rankdivisions::aFailedReadOfTheClassIsToldOnce()
+{
+    QFETCH(bool, held);
+    setUpClass(1, "X", 2);
+    QVERIFY(open("frmRankCalculation"));
+    chooseFromList("Cboexamname", "Terminal");
+    const OtherWorkstation other(*m_folder);
+    QCOMPARE(other.error(), QString());
+    QCOMPARE(held ? other.holdPastTheWait("MarkMaster")
+                  : other.run({ "ALTER TABLE MarkMaster RENAME TO MarkMasterGone" }),
+        QString());
+    ModalMessages modal(m_folder->messages);
+    platform::setMessageService(&modal);
+    chooseFromList("cboClass", "X");
+    platform::setMessageService(&m_folder->messages);
+    QCOMPARE(texts().size(), 1);
+    if (held)
+        QCOMPARE(texts().first(), OtherWorkstation::keptWaitingText());
+    QCOMPARE(m_folder->messages.shown().first().icon, platform::MsgIcon::Critical);
+    QCOMPARE(divisionTexts(), QStringList());
+
+    QCOMPARE(other.run({ held ? "ROLLBACK" : "ALTER TABLE MarkMasterGone RENAME TO MarkMaster" }),
+        QString());
     clearMessages();
     chooseFromList("cboClass", "X");
     QCOMPARE(texts(), QStringList());

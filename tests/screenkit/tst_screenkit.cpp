@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -433,20 +434,29 @@ void tst_screenkit::anEmptyDateIsNotStepped()
 void tst_screenkit::aChoiceIsFollowedOncePerPick_data()
 {
     QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("asks"); // the handler asks the clerk, as a failed read tells him
     QTest::addColumn<int>("runs"); // of the screen's handler
-    QTest::newRow("another item clicked in the list") << "other" << 1;
-    QTest::newRow("the item already chosen clicked in the list") << "same" << 1;
-    QTest::newRow("the next item by the arrow key") << "key" << 1;
-    QTest::newRow("the screen's own choice") << "screen" << 1;
-    QTest::newRow("the screen's own choice, then clicked in the list") << "screen, then same" << 2;
+    for (const bool asks : { false, true }) {
+        const char *asking = asks ? ", the handler asking" : "";
+        QTest::addRow("another item clicked in the list%s", asking) << "other" << asks << 1;
+        QTest::addRow("the item already chosen clicked in the list%s", asking)
+            << "same" << asks << 1;
+        QTest::addRow("the next item by the arrow key%s", asking) << "key" << asks << 1;
+        QTest::addRow("the screen's own choice%s", asking) << "screen" << asks << 1;
+        QTest::addRow("the screen's own choice, then clicked in the list%s", asking)
+            << "screen, then same" << asks << 2;
+    }
 }
 
 // A choice is followed once for each pick, the clerk's or the screen's, and
 // a pick of the item already chosen is followed too: a screen reads again
-// what a choice read when the clerk chooses it again.
+// what a choice read when the clerk chooses it again. A handler that asks
+// the clerk something (a read that failed, told) is not run a second time
+// once he has answered.
 void tst_screenkit::aChoiceIsFollowedOncePerPick()
 {
     QFETCH(QString, way);
+    QFETCH(bool, asks);
     QFETCH(int, runs);
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -459,7 +469,15 @@ void tst_screenkit::aChoiceIsFollowedOncePerPick()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     int followed = 0;
-    screenkit::followChoice(box, &window, [&followed] { ++followed; });
+    screenkit::followChoice(box, &window, [&followed, asks] {
+        ++followed;
+        // A message box runs its own event loop until the clerk answers.
+        if (asks) {
+            QEventLoop answered;
+            QTimer::singleShot(0, &answered, &QEventLoop::quit);
+            answered.exec();
+        }
+    });
     if (way == "other") {
         QVERIFY(clickItemOfList(box, QStringLiteral("VIII")));
     } else if (way == "same") {
